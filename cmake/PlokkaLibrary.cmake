@@ -1,0 +1,32 @@
+# plokka_logic_library(NAME sources...): a library of game logic. It may link other logic
+# libraries and the platform interfaces, never Qt or SDL; the check below keeps it so.
+function(plokka_logic_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# Called once every target exists: fails the configure step when a logic library reaches Qt
+# or SDL, directly or through another library.
+function(plokka_check_logic_boundary)
+  foreach(lib IN LISTS ARGN)
+    set(queue ${lib})
+    set(seen "")
+    while(queue)
+      list(POP_FRONT queue current)
+      if(current IN_LIST seen OR NOT TARGET ${current})
+        continue()
+      endif()
+      list(APPEND seen ${current})
+      get_target_property(deps ${current} LINK_LIBRARIES)
+      if(NOT deps)
+        continue()
+      endif()
+      foreach(dep IN LISTS deps)
+        if(dep MATCHES "^(Qt6?::|SDL2)")
+          message(FATAL_ERROR "${lib} is game logic but links ${dep} (through ${current})")
+        endif()
+        list(APPEND queue ${dep})
+      endforeach()
+    endwhile()
+  endforeach()
+endfunction()

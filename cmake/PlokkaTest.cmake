@@ -1,0 +1,25 @@
+include(GoogleTest)
+
+set(PLOKKA_TEST_ENV
+  QT_QPA_PLATFORM=offscreen
+  SDL_AUDIODRIVER=dummy
+  XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# plokka_test(NAME SOURCES files... LIBS libs...): one GoogleTest program, each of its cases a
+# CTest test. Qt tests run on the offscreen platform, sound tests on SDL's dummy driver.
+function(plokka_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} plokka_fakes GTest::gtest GTest::gmock)
+  if(NOT "GTest::gtest_main" IN_LIST T_LIBS AND NOT "plokka_qt_test_main" IN_LIST T_LIBS)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${PLOKKA_TEST_ENV}" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,87 @@
+#include "Fakes.h"
+
+namespace {
+void Log(EventLog* log, std::string entry) {
+    if (log) log->push_back(std::move(entry));
+}
+}  // namespace
+
+void FakeTimer::SetInterval(int milliseconds) {
+    interval_ = milliseconds;
+    Log(log_, "timer interval " + std::to_string(milliseconds));
+}
+
+void FakeTimer::Start() {
+    running_ = true;
+    Log(log_, "timer start");
+}
+
+void FakeTimer::Stop() {
+    running_ = false;
+    Log(log_, "timer stop");
+}
+
+void FakeDialogs::Record(std::string entry) {
+    shown.push_back(entry);
+    Log(log_, "box " + entry);
+}
+
+void FakeDialogs::Message(std::string_view text, std::string_view title) {
+    Record(std::string(title) + ": " + std::string(text));
+    if (onMessage) onMessage(text);
+}
+
+bool FakeDialogs::AskYesNo(std::string_view text, std::string_view title) {
+    Record(std::string(title) + ": " + std::string(text));
+    if (yesNoAnswers.empty()) return true;
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+}
+
+std::string FakeDialogs::InputBox(std::string_view prompt, std::string_view title,
+                                  std::string_view preset) {
+    Record(std::string(title) + ": " + std::string(prompt) + " [" + std::string(preset) + "]");
+    if (inputAnswers.empty()) return std::string(preset);
+    auto answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer ? *answer : std::string(preset);
+}
+
+std::optional<int32_t> FakeDialogs::ChooseColour() {
+    Record("colour chooser");
+    if (colourAnswers.empty()) return std::nullopt;
+    auto answer = colourAnswers.front();
+    colourAnswers.pop_front();
+    return answer;
+}
+
+std::string FakeDialogs::OpenFile(std::string_view typeName, std::string_view pattern,
+                                  std::string_view preset) {
+    Record("open file " + std::string(typeName) + "|" + std::string(pattern) + " [" +
+           std::string(preset) + "]");
+    if (fileAnswers.empty()) return std::string(preset);
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer ? *answer : std::string(preset);
+}
+
+void FakeMusicPlayer::Command(std::string_view word) {
+    commands.emplace_back(word);
+    Log(log_, "music " + std::string(word));
+}
+
+void FakeWavePlayer::PlayAndWait(const std::string& path) {
+    played.push_back(path);
+    Log(log_, "wave " + path);
+}
+
+void FakeWindow::Show() {
+    visible = true;
+    Log(log_, name_ + " show");
+}
+
+void FakeWindow::Hide() {
+    visible = false;
+    Log(log_, name_ + " hide");
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// Fakes of the platform services. Each records what was asked of it into one shared log, so a
+// test can check the order of steps across timer, player, dialogs and windows.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/MusicPlayer.h"
+#include "platform/Timer.h"
+#include "platform/WavePlayer.h"
+#include "platform/Window.h"
+
+using EventLog = std::vector<std::string>;
+
+class FakeTimer : public Timer {
+public:
+    explicit FakeTimer(EventLog* log = nullptr) : log_(log) {}
+    void SetInterval(int milliseconds) override;
+    int Interval() const override { return interval_; }
+    void Start() override;
+    void Stop() override;
+    bool IsRunning() const override { return running_; }
+    void SetTickHandler(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
+
+    // Runs one tick as the timer would, whether or not it is running.
+    void Tick() { if (onTick_) onTick_(); }
+
+private:
+    EventLog* log_;
+    int interval_ = 0;
+    bool running_ = false;
+    std::function<void()> onTick_;
+};
+
+// Answers are taken from queues; an empty queue gives OK/Yes, the preset text, Cancel.
+class FakeDialogs : public Dialogs {
+public:
+    explicit FakeDialogs(EventLog* log = nullptr) : log_(log) {}
+    void Message(std::string_view text, std::string_view title) override;
+    bool AskYesNo(std::string_view text, std::string_view title) override;
+    std::string InputBox(std::string_view prompt, std::string_view title,
+                         std::string_view preset) override;
+    std::optional<int32_t> ChooseColour() override;
+    std::string OpenFile(std::string_view typeName, std::string_view pattern,
+                         std::string_view preset) override;
+
+    std::deque<bool> yesNoAnswers;
+    std::deque<std::optional<std::string>> inputAnswers;  // nullopt: keep the preset
+    std::deque<std::optional<int32_t>> colourAnswers;
+    std::deque<std::optional<std::string>> fileAnswers;  // nullopt: Cancel
+    // Runs inside a message box, while it is open (for example to check that the timer stopped).
+    std::function<void(std::string_view text)> onMessage;
+
+    std::vector<std::string> shown;  // "title: text" of every box, in order
+
+private:
+    void Record(std::string entry);
+    EventLog* log_;
+};
+
+class FakeMusicPlayer : public MusicPlayer {
+public:
+    explicit FakeMusicPlayer(EventLog* log = nullptr) : log_(log) {}
+    void SetFileName(std::string path) override { fileName_ = std::move(path); }
+    const std::string& FileName() const override { return fileName_; }
+    void Command(std::string_view word) override;
+    void SetCompletionHandler(std::function<void(int)> onComplete) override {
+        onComplete_ = std::move(onComplete);
+    }
+
+    // Raises the completion notification as the player would at the end of the file.
+    void Complete() { if (onComplete_) onComplete_(1); }
+
+    std::vector<std::string> commands;
+
+private:
+    EventLog* log_;
+    std::string fileName_;
+    std::function<void(int)> onComplete_;
+};
+
+class FakeWavePlayer : public WavePlayer {
+public:
+    explicit FakeWavePlayer(EventLog* log = nullptr) : log_(log) {}
+    void PlayAndWait(const std::string& path) override;
+    int32_t OutputDeviceCount() override { return deviceCount; }
+
+    int32_t deviceCount = 1;
+    std::vector<std::string> played;
+
+private:
+    EventLog* log_;
+};
+
+class FakeWindow : public Window {
+public:
+    FakeWindow(std::string name, EventLog* log = nullptr) : name_(std::move(name)), log_(log) {}
+    void Show() override;
+    void Hide() override;
+    bool visible = false;
+
+private:
+    std::string name_;
+    EventLog* log_;
+};
