@@ -1,0 +1,148 @@
+#!/bin/bash
+# Installs the built program into a temporary prefix, starts it through the installed link on
+# a private X server, continues from the title window and checks that the player's two files
+# appear beside the real executable; then uninstalls and checks that only those files remain.
+#   install_test.sh <build folder>
+set -u
+
+build=$(cd "$1" && pwd) || exit 2
+work=$(mktemp -d)
+# A space in the prefix makes the desktop entry quote its Exec line.
+prefix="$work/home dir/.local"
+manifest="$build/install_manifest.txt"
+xvfb_pid=""
+game_pid=""
+
+# The install rewrites the build folder's manifest; the player's own install keeps its record.
+if [[ -e "$manifest" ]]; then cp -p "$manifest" "$work/manifest.saved"; fi
+
+cleanup() {
+    [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    if [[ -e "$work/manifest.saved" ]]; then
+        cp -p "$work/manifest.saved" "$manifest"
+    else
+        rm -f "$manifest"
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# wait_for <tenths of a second> <command...>: polls until the command succeeds.
+wait_for() {
+    local tries=$1
+    shift
+    while ((tries-- > 0)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+install_into_prefix() {
+    timeout 120 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+}
+
+uninstall() {
+    timeout 120 cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+        { cat "$work/uninstall.log" >&2; fail "the uninstall target failed"; }
+}
+
+# Everything below the prefix that is not a folder, one path a line, sorted.
+left_in_prefix() {
+    find "$prefix" ! -type d | sort
+}
+
+echo "== install into $prefix"
+install_into_prefix
+game_dir="$prefix/lib/plokka"
+link="$prefix/bin/plokka"
+[[ -f "$game_dir/plokka" && -x "$game_dir/plokka" && ! -L "$game_dir/plokka" ]] ||
+    fail "the program is not at $game_dir/plokka"
+[[ -L "$link" ]] || fail "$link is not a symbolic link"
+[[ $(readlink "$link") == "../lib/plokka/plokka" ]] ||
+    fail "$link points to $(readlink "$link"), not ../lib/plokka/plokka"
+[[ -w "$game_dir" ]] || fail "$game_dir is not writable"
+cp "$manifest" "$work/manifest.installed"
+grep -qxF "$link" "$work/manifest.installed" || fail "the link is not in the install manifest"
+
+echo "== desktop entry and icons"
+entry="$prefix/share/applications/plokka.desktop"
+[[ -f "$entry" ]] || fail "no desktop entry at $entry"
+timeout 30 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+grep -qxF "Exec=\"$link\"" "$entry" || fail "Exec does not name $link: $(grep '^Exec=' "$entry")"
+grep -qxF "Icon=plokka" "$entry" || fail "the entry does not name the icon plokka"
+for size in 16 32 48 64 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/plokka.png"
+    [[ -f "$icon" ]] || fail "no icon at $icon"
+    got=$(timeout 30 identify -format '%m %wx%h' "$icon") || fail "$icon is not a picture"
+    [[ "$got" == "PNG ${size}x${size}" ]] || fail "$icon is $got, not PNG ${size}x${size}"
+done
+
+echo "== start through the link on a private X server"
+# Xvfb picks a free display itself and writes its number to the descriptor given.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$work/display")"
+wait_for 50 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+
+mkdir "$work/cwd"
+(cd "$work/cwd" && exec env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$link") \
+    >"$work/game.log" 2>&1 &
+game_pid=$!
+
+# The title window is the first window the program maps.
+window=""
+for ((tries = 200; tries > 0; tries--)); do
+    kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; fail "the program ended before it showed a window"; }
+    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
+    [[ -n "$window" ]] && break
+    sleep 0.1
+done
+[[ -n "$window" ]] || { cat "$work/game.log" >&2; fail "the program showed no window within 20 s"; }
+timeout 10 xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
+
+both_files_there() { [[ -f "$game_dir/plkconfig.ini" && -f "$game_dir/Highscore.dat" ]]; }
+if ! wait_for 200 both_files_there; then
+    cat "$work/game.log" >&2
+    ls -la "$game_dir" >&2
+    fail "plkconfig.ini and Highscore.dat did not appear in $game_dir"
+fi
+for name in plkconfig.ini Highscore.dat; do
+    [[ ! -e "$prefix/bin/$name" ]] || fail "$name was written beside the link"
+    [[ ! -e "$work/cwd/$name" ]] || fail "$name was written in the working folder"
+done
+
+kill -TERM "$game_pid" 2>/dev/null
+wait_for 50 eval '! kill -0 "$game_pid" 2>/dev/null' || kill -KILL "$game_pid" 2>/dev/null
+wait "$game_pid" 2>/dev/null
+game_pid=""
+cp -p "$game_dir/plkconfig.ini" "$game_dir/Highscore.dat" "$work/"
+
+echo "== uninstall keeps the player's files"
+uninstall
+while IFS= read -r path; do
+    [[ ! -e "$path" && ! -L "$path" ]] || fail "the uninstall left $path"
+done <"$work/manifest.installed"
+expected=$(printf '%s\n' "$game_dir/Highscore.dat" "$game_dir/plkconfig.ini" | sort)
+[[ "$(left_in_prefix)" == "$expected" ]] ||
+    fail "after the uninstall the prefix holds: $(left_in_prefix)"
+for name in plkconfig.ini Highscore.dat; do
+    cmp -s "$work/$name" "$game_dir/$name" || fail "the uninstall changed $name"
+done
+
+echo "== uninstall removes the game folder once it is empty"
+rm "$game_dir/plkconfig.ini" "$game_dir/Highscore.dat"
+install_into_prefix
+uninstall
+[[ ! -e "$game_dir" ]] || fail "the uninstall left the empty folder $game_dir"
+[[ -z "$(left_in_prefix)" ]] || fail "after the uninstall the prefix holds: $(left_in_prefix)"
+
+echo "PASS"
