@@ -1,1 +1,143 @@
-// placeholder until this unit is written
+#include "game/ui/frmGame.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/qt/Artwork.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/SurfaceWidget.h"
+#include "platform/qt/Twips.h"
+
+namespace {
+
+// Places and sizes in twips: left, top, width, height.
+struct Place {
+    int left, top, width, height;
+};
+
+constexpr Place kWindowSize{0, 0, 4755, 6255};
+constexpr Place kPic1{600, 600, 2895, 5280};
+constexpr Place kPicPrev{3480, 600, 1215, 1215};
+constexpr Place kPicpoint{1200, 120, 2175, 375};
+constexpr Place kPicLevel{3720, 2400, 855, 495};
+constexpr Place kPicLines{3720, 3480, 855, 495};
+constexpr Place kCmdEnd{3600, 4200, 1095, 495};
+constexpr Place kCmdPause{3600, 4800, 1095, 495};
+
+struct LabelSpec {
+    const char* name;
+    const char* caption;
+    int left, top;
+};
+
+constexpr LabelSpec kLabels[] = {
+    {"Label2", "Points", 120, 120},
+    {"Label1", "Next", 3720, 120},
+    {"Label3", "Level", 3720, 1920},
+    {"Label4", "Lines", 3720, 3000},
+};
+
+constexpr int32_t kWhite = 0xFFFFFF;
+
+const FontSpec kCaptionFont{"MS Sans Serif", 13.5, true, false};
+
+Surface MakeSurface(const Place& place, int32_t backColour = kWhite) {
+    return Surface(TwipsToPixels(place.width), TwipsToPixels(place.height), backColour);
+}
+
+Surface MakePanel(const Place& place, FontSpec font) {
+    Surface panel = MakeSurface(place);
+    panel.SetFont(std::move(font));
+    return panel;
+}
+
+QRect Rect(const Place& place) {
+    return TwipsRect(place.left, place.top, place.width, place.height);
+}
+
+}  // namespace
+
+frmGame::frmGame(SharedState& state, Sound& sound, MusicPlayer& MMc1, HighScores& highScores,
+                 HighScoreView& frmHighScore, Dialogs& dialogs, Window& self)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      pic1Surface_(MakeSurface(kPic1)),
+      picPrevSurface_(MakeSurface(kPicPrev)),
+      picpointSurface_(MakePanel(kPicpoint, {"MS Sans Serif", 12, false, true})),
+      PicLevelSurface_(MakePanel(kPicLevel, {"MS Sans Serif", 13.5, true, false})),
+      picLinesSurface_(MakePanel(kPicLines, {"MS Sans Serif", 12, true, false})) {
+    setObjectName("frmGame");
+    setWindowTitle("Plokka");
+    setWindowIcon(PlokkaIcon());
+    setFixedSize(TwipsSize(kWindowSize.width, kWindowSize.height));
+    // A light background, so the black captions read well on it.
+    SetBackgroundPicture(this, QColor(214, 224, 246), QColor(132, 150, 206));
+    CreateControls();
+
+    flow_ =
+        std::make_unique<GameFlow>(state,
+                                   GameSurfaces{pic1Surface_, picPrevSurface_, picpointSurface_,
+                                                PicLevelSurface_, picLinesSurface_},
+                                   GameServices{tmrDrop_, MMc1, sound, dialogs, self, frmHighScore,
+                                                [&highScores] { highScores.RecordHighScore(); },
+                                                [this] { pic1_->setFocus(); }});
+    pic1_->SetKeyDownHandler([this](int16_t keyCode) { flow_->KeyDown(keyCode); });
+    connect(cmdEnd_, &QPushButton::clicked, this, [this] { flow_->End(); });
+    connect(cmdPause_, &QPushButton::clicked, this, [this] { flow_->Pause(); });
+
+    flow_->Load();
+    // The well holds the keyboard focus when the window opens.
+    pic1_->setFocus();
+}
+
+frmGame::~frmGame() { tmrDrop_.Stop(); }
+
+void frmGame::CreateControls() {
+    const auto surfaceWidget = [this](Surface& surface, const char* name, const Place& place) {
+        auto* widget = new SurfaceWidget(surface, this);
+        widget->setObjectName(name);
+        widget->setGeometry(Rect(place));
+        // The panels sit in the keyboard order as the window is designed; only the well does
+        // anything with keys.
+        widget->setFocusPolicy(Qt::TabFocus);
+        return widget;
+    };
+    pic1_ = surfaceWidget(pic1Surface_, "pic1", kPic1);
+    picPrev_ = surfaceWidget(picPrevSurface_, "picPrev", kPicPrev);
+    picpoint_ = surfaceWidget(picpointSurface_, "picpoint", kPicpoint);
+    PicLevel_ = surfaceWidget(PicLevelSurface_, "PicLevel", kPicLevel);
+    picLines_ = surfaceWidget(picLinesSurface_, "picLines", kPicLines);
+
+    const QFont captionFont = ToQFont(kCaptionFont);
+    for (const LabelSpec& spec : kLabels) {
+        auto* label = new QLabel(spec.caption, this);
+        label->setObjectName(spec.name);
+        label->setFont(captionFont);
+        label->move(Rect({spec.left, spec.top, 0, 0}).topLeft());
+        label->adjustSize();
+    }
+    // "Points" is black as designed; the other labels take the window's text colour.
+    auto* points = findChild<QLabel*>("Label2");
+    QPalette palette = points->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    points->setPalette(palette);
+
+    const auto button = [this, &captionFont](const char* caption, const char* name,
+                                             const Place& place) {
+        auto* widget = new QPushButton(caption, this);
+        widget->setObjectName(name);
+        widget->setFont(captionFont);
+        widget->setGeometry(Rect(place));
+        return widget;
+    };
+    cmdEnd_ = button("&End", "cmdEnd", kCmdEnd);
+    cmdPause_ = button("&Pause", "cmdPause", kCmdPause);
+
+    QWidget* order[] = {pic1_, picPrev_, picpoint_, PicLevel_, picLines_, cmdEnd_, cmdPause_};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void frmGame::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    flow_->End();
+}
