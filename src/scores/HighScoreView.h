@@ -10,7 +10,7 @@ inline constexpr std::string_view kLongHeader = "    Name           Points      
 // these calls in a run (setting its button from GameHalted and printing the list under the long
 // header), and afterwards is only hidden and shown.
 class HighScoreView {
-public:
+  public:
     virtual ~HighScoreView() = default;
     // Prints Scores under the header into the window's list box.
     virtual void PrintScoreList(std::string_view header) = 0;

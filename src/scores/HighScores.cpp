@@ -1,1 +1,122 @@
-// placeholder until this unit is written
+#include "scores/HighScores.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "scores/ScoreCodec.h"
+#include "shared/Cp1252.h"
+
+namespace {
+
+bool ReadAt(int fd, ScoreRecord& record) {
+    std::size_t done = 0;
+    while (done < record.size()) {
+        const ssize_t n =
+            ::pread(fd, record.data() + done, record.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAt(int fd, const ScoreRecord& record) {
+    std::size_t done = 0;
+    while (done < record.size()) {
+        const ssize_t n =
+            ::pwrite(fd, record.data() + done, record.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The typed name in the file's code page, cut or filled with spaces to 15 characters. The
+// conversion comes first, so the length counts stored characters, not bytes of UTF-8.
+std::string FitName(std::string_view typed) {
+    std::string name = Utf8ToCp1252(typed);
+    name.resize(ScoreTable::kNameLength, ' ');
+    return name;
+}
+
+// Equal points are never swapped, so among equal results the oldest stays on top.
+void SortScores(ScoreTable& table) {
+    for (int pass = 1; pass < ScoreTable::kEntries; ++pass) {
+        for (int j = 0; j < ScoreTable::kEntries - pass; ++j) {
+            if (table.EntryPoints[j] < table.EntryPoints[j + 1]) {
+                std::swap(table.EntryNames[j], table.EntryNames[j + 1]);
+                std::swap(table.EntryPoints[j], table.EntryPoints[j + 1]);
+                std::swap(table.EntryLines[j], table.EntryLines[j + 1]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+HighScores::HighScores(SharedState& state, Dialogs& dialogs) : state_(state), dialogs_(dialogs) {}
+
+HighScores::~HighScores() { CloseFile(); }
+
+void HighScores::CloseFile() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool HighScores::OpenScoreFile(const std::filesystem::path& folder) {
+    CloseFile();
+    state_.Scores = ScoreTable{};
+    const std::filesystem::path path = folder / "Highscore.dat";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return false;
+
+    // Only a regular file can hold the table; the length is checked before anything is read,
+    // so a huge file is never read.
+    struct stat info {};
+    bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (usable && info.st_size == static_cast<off_t>(kScoreFileSize)) {
+        ScoreRecord record;
+        usable = ReadAt(fd, record);
+        if (usable) state_.Scores = DecodeScoreTable(record);
+    } else if (usable) {
+        // A file of any other length gets a blank table and loses what lies beyond it, so it
+        // has the right length from now on and keeps the results entered later.
+        usable = WriteAt(fd, EncodeScoreTable(ScoreTable{})) &&
+                 ::ftruncate(fd, static_cast<off_t>(kScoreFileSize)) == 0 && ::fdatasync(fd) == 0;
+    }
+    if (!usable) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void HighScores::RecordHighScore() {
+    ScoreTable& scores = state_.Scores;
+    constexpr int kLast = ScoreTable::kEntries - 1;
+    if (scores.EntryPoints[kLast] > state_.Points) return;
+    if (scores.EntryPoints[kLast] < state_.Points) {
+        scores.EntryPoints[kLast] = state_.Points;
+        scores.EntryNames[kLast] =
+            FitName(dialogs_.InputBox("Input name please", "Top List", "Top Ten"));
+        scores.EntryLines[kLast] = state_.LineCount;
+    }
+    SortScores(scores);
+    WriteScores();
+}
+
+// The whole record goes to the disk before the game goes on, so ending the program right after
+// a game never loses its result. No step of the game reports a failed write: the table stays
+// right in memory for the rest of the run.
+void HighScores::WriteScores() {
+    if (fd_ < 0) return;
+    if (WriteAt(fd_, EncodeScoreTable(state_.Scores))) ::fdatasync(fd_);
+}

@@ -1,0 +1,57 @@
+#include "scores/HighScoreWindow.h"
+
+#include "scores/ScoreList.h"
+
+namespace {
+
+// pic1 is 6615 x 4335 twips, at 15 twips per pixel.
+constexpr int kListPixelWidth = 441;
+constexpr int kListPixelHeight = 289;
+constexpr int32_t kLightBlue = 128 | (128 << 8) | (255 << 16);
+
+}  // namespace
+
+HighScoreWindow::HighScoreWindow(const SharedState& state, Window& window, Actions actions)
+    : state_(state),
+      window_(window),
+      actions_(std::move(actions)),
+      list_(kListPixelWidth, kListPixelHeight, kLightBlue) {
+    list_.SetFont(FontSpec{"Courier", 12});
+}
+
+void HighScoreWindow::LoadIfNeeded() {
+    if (loaded_) return;
+    loaded_ = true;
+    SetCaption(state_.GameHalted ? "&End" : "&Main Menu");
+    PrintScoreList(kLongHeader);
+}
+
+void HighScoreWindow::PrintScoreList(std::string_view header) {
+    LoadIfNeeded();
+    list_.Clear();
+    for (const std::string& line : ScoreListLines(state_.Scores, header)) list_.Print(line);
+}
+
+void HighScoreWindow::SetButtonCaption(std::string_view caption) {
+    LoadIfNeeded();
+    SetCaption(std::string(caption));
+}
+
+void HighScoreWindow::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    if (onCaption_) onCaption_(caption_);
+}
+
+void HighScoreWindow::Show() {
+    LoadIfNeeded();
+    window_.Show();
+}
+
+void HighScoreWindow::ClickMain() {
+    if (state_.GameHalted) {
+        if (actions_.quit) actions_.quit();
+        return;
+    }
+    window_.Hide();
+    if (actions_.showMainMenu) actions_.showMainMenu();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/SharedState.h"
+
+// The seventeen lines of the high-score list, in UTF-8: the header, an empty line, then one line
+// per entry of the name as stored (all 15 characters), the points and the lines, each number
+// right-aligned in 10 characters. A longer number is given whole and makes its line longer.
+std::vector<std::string> ScoreListLines(const ScoreTable& table, std::string_view header);

@@ -1,0 +1,136 @@
+#include "scores/ui/frmHighScore.h"
+
+#include <gtest/gtest.h>
+
+#include <QtTest/qtestspontaneevent.h>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Fakes.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/SurfaceWidget.h"
+
+namespace {
+
+class frmHighScoreTest : public ::testing::Test {
+  protected:
+    EventLog log;
+    SharedState state;
+    HighScoreScreen screen{
+        state, {[this] { log.push_back("quit"); }, [this] { log.push_back("main menu"); }}};
+
+    QWidget& Window() { return screen.RealWindow().Load(); }
+    template <typename T>
+    T* Control(const char* name) {
+        T* control = Window().findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    std::string ListLine(int index) {
+        return Control<SurfaceWidget>("pic1")->surface().Lines().at(index).text;
+    }
+};
+
+TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
+    screen.View().Show();
+    QWidget& window = Window();
+    EXPECT_EQ(window.windowTitle(), "Plokka Highscores!");
+    EXPECT_EQ(window.size(), QSize(490, 406));
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_NE(window.minimumSize(), window.maximumSize()) << "the border is sizable";
+
+    auto* header = Control<QLabel>("lblHeader");
+    EXPECT_EQ(header->text(), "Plokka Top Fifteen!");
+    EXPECT_EQ(header->pos(), QPoint(128, 8));
+    EXPECT_EQ(header->size(), header->sizeHint());
+    EXPECT_EQ(header->font().family(), "MS Sans Serif");
+    EXPECT_EQ(header->font().pointSizeF(), 18);
+    EXPECT_TRUE(header->font().bold());
+    EXPECT_TRUE(header->font().italic());
+    EXPECT_EQ(header->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_FALSE(header->autoFillBackground());
+
+    auto* list = Control<SurfaceWidget>("pic1");
+    EXPECT_EQ(list->geometry(), QRect(24, 56, 441, 289));
+    EXPECT_EQ(&list->surface(), &screen.Logic().List());
+    EXPECT_EQ(QFontInfo(ToQFont(list->surface().Font())).family(), "Liberation Mono");
+    EXPECT_EQ(list->grab().toImage().pixelColor(400, 280), QColor(128, 128, 255));
+
+    auto* button = Control<QPushButton>("cmdMain");
+    EXPECT_EQ(button->geometry(), QRect(128, 360, 209, 33));
+    EXPECT_EQ(button->font().pointSizeF(), 13.5);
+    EXPECT_TRUE(button->font().bold());
+}
+
+TEST_F(frmHighScoreTest, FirstShowingLoadsWithTheLongHeaderAndTheCaptionOfGameHalted) {
+    for (const bool halted : {false, true}) {
+        SharedState s;
+        s.GameHalted = halted;
+        HighScoreScreen other(s, {});
+        other.View().Show();
+        QWidget& window = other.RealWindow().Load();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.findChild<QPushButton*>("cmdMain")->text(),
+                  halted ? "&End" : "&Main Menu");
+        EXPECT_EQ(window.findChild<SurfaceWidget*>("pic1")->surface().Lines().at(0).text,
+                  kLongHeader);
+    }
+}
+
+TEST_F(frmHighScoreTest, ListPrintedBeforeTheWindowExistsIsShownWhenItOpens) {
+    screen.View().PrintScoreList(kShortHeader);
+    EXPECT_FALSE(screen.RealWindow().IsLoaded());
+    screen.View().Show();
+    EXPECT_EQ(ListLine(0), kShortHeader);
+    EXPECT_EQ(ListLine(2), std::string(15, ' ') + "         0         0");
+    EXPECT_EQ(Control<QPushButton>("cmdMain")->text(), "&Main Menu");
+
+    screen.View().SetButtonCaption("&End");
+    EXPECT_EQ(Control<QPushButton>("cmdMain")->text(), "&End");
+}
+
+TEST_F(frmHighScoreTest, ButtonReturnsToTheMainMenuWhileNoGameIsHalted) {
+    screen.View().Show();
+    Control<QPushButton>("cmdMain")->click();
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(log, EventLog{"main menu"});
+
+    screen.View().Show();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_EQ(log, EventLog{"main menu"});
+}
+
+TEST_F(frmHighScoreTest, ButtonEndsTheProgramOnceAGameIsHalted) {
+    screen.View().Show();
+    state.GameHalted = true;
+    Control<QPushButton>("cmdMain")->click();
+    EXPECT_EQ(log, EventLog{"quit"});
+}
+
+TEST_F(frmHighScoreTest, ClosingThroughTheWindowManagerActsAsTheButton) {
+    for (const bool halted : {false, true}) {
+        log.clear();
+        state.GameHalted = halted;
+        screen.View().Show();
+        // The window manager's close arrives as a spontaneous event; sendEvent would clear
+        // that mark, so the event goes straight to the widget's handler.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        static_cast<QObject&>(Window()).event(&close);
+        EXPECT_FALSE(close.isAccepted());
+        EXPECT_EQ(log, EventLog{halted ? "quit" : "main menu"});
+        EXPECT_EQ(Window().isVisible(), halted);
+    }
+}
+
+TEST_F(frmHighScoreTest, ClosingByTheProgramRunsNoAction) {
+    screen.View().Show();
+    EXPECT_TRUE(Window().close());
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
