@@ -1,1 +1,119 @@
-// placeholder until this unit is written
+#include "game/Drop.h"
+
+#include <array>
+
+#include "game/Shapes.h"
+
+namespace {
+
+constexpr int16_t kSpawnX = 30;
+constexpr int16_t kSpawnY = 0;
+constexpr int16_t kBottomRowY = 205;
+constexpr int16_t kTopRowY = 5;
+constexpr int kShortestInterval = 40;
+constexpr int kIntervalStep = 200;
+
+// Points per row count, multiplied by Level + 1; other counts score nothing.
+constexpr std::array<int32_t, 5> kRowPoints{0, 40, 100, 300, 1200};
+
+struct Sample {
+    int8_t dx;
+    int8_t dy;
+};
+
+// Read at the new piece's frame. The first is the frame's corner itself, not a cell centre; on
+// the surface a point on a cell boundary reads the cell right of and below it, so at the spawn
+// point it reads cell (3, 0), the same cell as the third sample.
+constexpr Sample kSpawnSamples[] = {{0, 0}, {15, 15}, {5, 5}, {15, 5}};
+
+}  // namespace
+
+Drop::Drop(SharedState& state, Playfield& playfield, GamePanels panels, Timer& tmrDrop,
+           SettleEvents& events)
+    : state_(state), playfield_(playfield), panels_(panels), tmrDrop_(tmrDrop), events_(events) {}
+
+void Drop::Tick() {
+    TestLanding();
+    playfield_.ErasePiece();
+    state_.PieceY = static_cast<int16_t>(state_.PieceY + 10);
+    playfield_.DrawPiece();
+}
+
+void Drop::TestLanding() {
+    const LandingRow* landing = FindLandingProbes(state_.PieceKind, state_.PieceTurn);
+    if (!landing) return;
+    bool landed = false;
+    for (const Cell& probe : landing->Probes()) landed |= !playfield_.ProbeFree(probe.c, probe.r);
+    if (!landed) return;
+    state_.PieceY = kSpawnY;
+    state_.PieceX = kSpawnX;
+    SettlePiece();
+}
+
+void Drop::SettlePiece() {
+    state_.ClearedNow = 0;
+    RemoveFullRows();
+    state_.LineCount = static_cast<int16_t>(state_.LineCount + state_.ClearedNow);
+    if (state_.ClearedNow >= 1 && state_.ClearedNow <= 4) {
+        events_.PlayEffect(state_.ClearedNow);
+        state_.Points += kRowPoints[state_.ClearedNow] * (int32_t{state_.Level} + 1);
+    }
+    ShowNumber(panels_.picpoint, state_.Points);
+    ShowNumber(panels_.picLines, state_.LineCount);
+    state_.PieceKind = state_.NextKind;
+    if (state_.LineCount >= (state_.Level + 1) * 10) {
+        state_.Level = static_cast<int16_t>(state_.Level + 1);
+        const int shorter = tmrDrop_.Interval() - kIntervalStep;
+        tmrDrop_.SetInterval(shorter < kShortestInterval ? kShortestInterval : shorter);
+    }
+    ShowNumber(panels_.PicLevel, state_.Level);
+    state_.NextKind = static_cast<int16_t>(state_.Rnd.Below(7) + 1);
+    if (SpawnBlocked()) events_.EndOfGame();
+    playfield_.DrawNextPreview();
+    state_.PieceTurn = 1;
+}
+
+void Drop::DropRowsAbove(int16_t y) {
+    Surface& pic1 = playfield_.pic1();
+    for (int yy = y - 10; yy >= kTopRowY; yy -= 10) {
+        for (int x = 5; x <= 95; x += 10) {
+            pic1.FillBox(x - 5, yy + 5, x + 5, yy + 15, pic1.Point(x, yy));
+        }
+    }
+}
+
+void Drop::RemoveFullRows() {
+    // Dropping the rows copies the top row into row 1 and leaves the top row as it was, so a full
+    // top row would refill every full row removed below it and the scan would never end. It is
+    // therefore removed first. In every other case the scan reaches it last, unchanged, and
+    // removes it then, with the same board and the same count.
+    if (RowFull(kTopRowY)) RemoveRow(kTopRowY);
+    for (int16_t y = kBottomRowY; y >= kTopRowY;) {
+        if (RowFull(y)) {
+            RemoveRow(y);  // the row above has moved down into y: test it again
+        } else {
+            y = static_cast<int16_t>(y - 10);
+        }
+    }
+}
+
+bool Drop::RowFull(int16_t y) const {
+    for (int x = 5; x <= 95; x += 10) {
+        if (playfield_.IsFree(x, y)) return false;
+    }
+    return true;
+}
+
+void Drop::RemoveRow(int16_t y) {
+    Surface& pic1 = playfield_.pic1();
+    pic1.FillBox(0, y - 5, 100, y + 5, pic1.BackColor());
+    state_.ClearedNow = static_cast<int16_t>(state_.ClearedNow + 1);
+    DropRowsAbove(y);
+}
+
+bool Drop::SpawnBlocked() const {
+    for (const Sample& sample : kSpawnSamples) {
+        if (!playfield_.IsFree(state_.PieceX + sample.dx, state_.PieceY + sample.dy)) return true;
+    }
+    return false;
+}

@@ -9,7 +9,7 @@
 
 // What the settle asks of the rest of the game: the line-clear sound and the game-over sequence.
 class SettleEvents {
-public:
+  public:
     virtual ~SettleEvents() = default;
     virtual void PlayEffect(int16_t k) = 0;
     virtual void EndOfGame() = 0;
@@ -18,7 +18,7 @@ public:
 // The drop tick, the landing test and the settle: full rows removed, rows above dropped,
 // points, lines and level counted, the next piece brought in.
 class Drop {
-public:
+  public:
     Drop(SharedState& state, Playfield& playfield, GamePanels panels, Timer& tmrDrop,
          SettleEvents& events);
 
@@ -29,7 +29,13 @@ public:
     // Copies every row above the removed row, whose centre is y, one row down.
     void DropRowsAbove(int16_t y);
 
-private:
+  private:
+    void RemoveFullRows();
+    bool RowFull(int16_t y) const;
+    void RemoveRow(int16_t y);
+    // Whether one of the four spawn samples at the frame (PieceX, PieceY) is taken.
+    bool SpawnBlocked() const;
+
     SharedState& state_;
     Playfield& playfield_;
     GamePanels panels_;
