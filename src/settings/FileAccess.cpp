@@ -1,0 +1,95 @@
+#include "settings/FileAccess.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+std::error_code WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+// The new file gets the old one's permissions, or the usual ones for a new file.
+mode_t ModeFor(const std::filesystem::path& path) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+    return 0644;
+}
+
+// Makes the rename itself last through a crash; a folder that cannot be flushed does not make
+// the replacement fail, since the new file is already in place.
+void FlushFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    const std::string pattern = path.string() + ".XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return LastError();
+
+    std::error_code error = WriteAll(fd, bytes);
+    if (!error && ::fchmod(fd, ModeFor(path)) != 0) error = LastError();
+    if (!error && ::fsync(fd) != 0) error = LastError();
+    if (::close(fd) != 0 && !error) error = LastError();
+    if (!error && ::rename(temporary.data(), path.c_str()) != 0) error = LastError();
+    if (error) {
+        ::unlink(temporary.data());
+        return error;
+    }
+    FlushFolder(path.parent_path());
+    return {};
+}
+
+std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    struct stat info {};
+    std::error_code error;
+    if (::fstat(fd, &info) != 0) {
+        error = LastError();
+    } else if (!S_ISREG(info.st_mode)) {
+        error = std::make_error_code(std::errc::invalid_argument);
+    }
+    // The size is only a hint: the file may change while it is read, and the limit holds anyway.
+    const size_t wanted = error ? 0 : std::min(limit, static_cast<size_t>(info.st_size));
+    bytes.resize(wanted);
+    size_t filled = 0;
+    while (!error && filled < wanted) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, wanted - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = LastError();
+        } else if (got == 0) {
+            break;
+        } else {
+            filled += static_cast<size_t>(got);
+        }
+    }
+    ::close(fd);
+    bytes.resize(error ? 0 : filled);
+    return error;
+}
