@@ -6,7 +6,7 @@
 // The well and the preview. The well keeps no array of cells: its surface is the board, and a
 // cell is free when the colour read at its centre equals the surface's background colour.
 class Playfield {
-public:
+  public:
     Playfield(SharedState& state, Surface& pic1, Surface& picPrev);
 
     // Fills the cells of (PieceKind, PieceTurn) at the frame (PieceX, PieceY) in the kind's
@@ -25,7 +25,7 @@ public:
     Surface& pic1() { return pic1_; }
     Surface& picPrev() { return picPrev_; }
 
-private:
+  private:
     SharedState& state_;
     Surface& pic1_;
     Surface& picPrev_;

@@ -5,6 +5,7 @@
 // characters, one per column: '.' is the background, every other character one colour.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,11 @@ class RecordingSettleEvents : public SettleEvents {
     void EndOfGame() override {
         log.push_back("end of game, next " + std::to_string(state_.NextKind) + ", turn " +
                       std::to_string(state_.PieceTurn));
+        if (onEndOfGame) onEndOfGame();
     }
     std::vector<std::string> log;
+    // Runs inside EndOfGame, as the game window's own sequence would.
+    std::function<void()> onEndOfGame;
 
   private:
     const SharedState& state_;
@@ -126,6 +130,9 @@ struct CoreWorld {
             row += colour == 0 ? '#' : colour == 0xFFFFFF ? '.' : '?';
         }
         return row;
+    }
+    std::string Preview() const {
+        return PreviewRow(0) + "/" + PreviewRow(1) + "/" + PreviewRow(2) + "/" + PreviewRow(3);
     }
 };
 

@@ -16,6 +16,13 @@ std::vector<std::string> BoardWith(const Rows& rows) {
     return board;
 }
 
+std::string PreviewOf(int16_t kind) {
+    CoreWorld world;
+    world.state.NextKind = kind;
+    world.playfield.DrawNextPreview();
+    return world.Preview();
+}
+
 int16_t FirstRandomKind(uint32_t seed) {
     Random random(seed);
     return static_cast<int16_t>(random.Below(7) + 1);
@@ -149,15 +156,7 @@ TEST(Drop, SettleRemovesFullRowsAndScoresThem) {
         EXPECT_EQ(Text(world.PicLevel), " " + std::to_string(test.level) + "|");
         EXPECT_EQ(world.state.PieceKind, 3);
         EXPECT_EQ(world.state.NextKind, FirstRandomKind(12345));
-        EXPECT_EQ(
-            world.PreviewRow(0) + world.PreviewRow(1) + world.PreviewRow(2) + world.PreviewRow(3),
-            [&] {
-                CoreWorld fresh;
-                fresh.state.NextKind = world.state.NextKind;
-                fresh.playfield.DrawNextPreview();
-                return fresh.PreviewRow(0) + fresh.PreviewRow(1) + fresh.PreviewRow(2) +
-                       fresh.PreviewRow(3);
-            }());
+        EXPECT_EQ(world.Preview(), PreviewOf(world.state.NextKind));
     }
 }
 
@@ -217,6 +216,12 @@ TEST(Drop, SpawnTestRunsEndOfGameAndTheSettleGoesOn) {
         for (const auto& [r, pattern] : test.board) world.PaintRow(r, pattern);
         world.state.NextKind = 6;
         world.state.PieceTurn = 3;
+        // A new game started from the game-over question clears the preview; the settle still
+        // draws it and sets the turn afterwards.
+        world.events.onEndOfGame = [&] {
+            world.picPrev.Clear();
+            world.state.PieceTurn = 2;
+        };
         world.drop.SettlePiece();
 
         const int16_t next = FirstRandomKind(12345);
@@ -232,7 +237,7 @@ TEST(Drop, SpawnTestRunsEndOfGameAndTheSettleGoesOn) {
         EXPECT_EQ(world.state.PieceKind, 6);
         EXPECT_EQ(world.state.NextKind, next);
         EXPECT_EQ(world.state.PieceTurn, 1);
-        EXPECT_NE(world.PreviewRow(2), "....");  // every preview shape covers its row 2
+        EXPECT_EQ(world.Preview(), PreviewOf(next));
     }
 }
 

@@ -47,6 +47,11 @@ TEST(Moves, EveryCheckProbesExactlyTheCellsItNewlyCovers) {
             const CellSet probes = AsSet(check.Probes());
             EXPECT_EQ(probes, newlyCovered);
             for (auto cell : probes) EXPECT_FALSE(before.contains(cell));
+            // Rotate key 0 gives the next lower turn, rotate key 1 the next higher.
+            if (check.key == MoveKey::Rotate0 || check.key == MoveKey::Rotate1) {
+                const int16_t lower = turn == 1 ? 4 : turn - 1, higher = turn == 4 ? 1 : turn + 1;
+                EXPECT_EQ(after, check.key == MoveKey::Rotate0 ? lower : higher);
+            }
             if (check.key == MoveKey::Down) {
                 EXPECT_EQ(probes, AsSet(FindLandingProbes(check.kind, turn)->Probes()));
             }
