@@ -90,7 +90,12 @@ frmGame::frmGame(SharedState& state, Sound& sound, MusicPlayer& MMc1, HighScores
     pic1_->setFocus();
 }
 
-frmGame::~frmGame() { tmrDrop_.Stop(); }
+frmGame::~frmGame() {
+    tmrDrop_.Stop();
+    // The child widgets would otherwise outlive the surfaces they show: QWidget deletes its
+    // children only after this class's members are gone.
+    for (SurfaceWidget* widget : {pic1_, picPrev_, picpoint_, PicLevel_, picLines_}) delete widget;
+}
 
 void frmGame::CreateControls() {
     const auto surfaceWidget = [this](Surface& surface, const char* name, const Place& place) {
