@@ -1,0 +1,97 @@
+#include "app/ui/frmSplash.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "platform/qt/Artwork.h"
+#include "platform/qt/Colours.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/Twips.h"
+
+namespace {
+constexpr int32_t kLightGreen = 0x0080FF80;
+}
+
+frmSplash::frmSplash(Actions actions) : actions_(std::move(actions)) {
+    // A tool window: X11 window managers keep it out of the task bar. With the customised hints
+    // and no title hint it has a plain border, no caption and no buttons.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
+    setWindowIcon(PlokkaIcon());
+    setFixedSize(TwipsSize(7380, 4245));
+    SetBackgroundPicture(this, QColor(20, 24, 72), QColor(96, 32, 110));
+
+    Label1_ = AddLabel("PLOKKA", 1920, 1080);
+    Label1_->setFont(ToQFont({"Arial", 48, true, false}));
+    Label2_ = AddLabel("by Morvaxer", 2640, 2520);
+    Label2_->setFont(ToQFont({"MS Sans Serif", 12, true, true}));
+    Label3_ = AddLabel("CLICK TO CONTINUE!", 2640, 3240);
+    Label3_->setFont(ToQFont({"Arial Black", 8.25, false, false}));
+
+    QPalette green = Label2_->palette();
+    green.setColor(QPalette::WindowText, ToQColor(kLightGreen));
+    Label2_->setPalette(green);
+    QPalette highlight = Label3_->palette();
+    highlight.setColor(QPalette::WindowText, highlight.color(QPalette::HighlightedText));
+    Label3_->setPalette(highlight);
+
+    for (QLabel* label : {Label1_, Label2_, Label3_}) label->adjustSize();
+    Centre();
+}
+
+QLabel* frmSplash::AddLabel(const char* text, int left, int top) {
+    auto* label = new QLabel(QString::fromLatin1(text), this);
+    label->move(TwipsToPixels(left), TwipsToPixels(top));
+    // Labels draw no background of their own, so the picture shows between the letters.
+    label->setAutoFillBackground(false);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->installEventFilter(this);
+    return label;
+}
+
+void frmSplash::Centre() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+bool frmSplash::ProducesCharacter(const QKeyEvent& event) { return !event.text().isEmpty(); }
+
+bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            // "CLICK TO CONTINUE!" itself takes the click and does nothing with it.
+            if (watched != Label3_) Continue();
+            return true;
+        case QEvent::KeyPress:
+            // Keys reach the window first, whichever control has the focus.
+            if (ProducesCharacter(static_cast<QKeyEvent&>(*event))) Continue();
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
+void frmSplash::mousePressEvent(QMouseEvent*) { Continue(); }
+
+void frmSplash::keyPressEvent(QKeyEvent* event) {
+    if (ProducesCharacter(*event)) Continue();
+}
+
+void frmSplash::Continue() {
+    // A second key or click already queued behind the first must not continue twice.
+    if (continuing_) return;
+    continuing_ = true;
+    close();
+    if (actions_.continueFromTitle) actions_.continueFromTitle();
+}
+
+void frmSplash::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (!continuing_ && actions_.endProgram) actions_.endProgram();
+}
