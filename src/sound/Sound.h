@@ -11,7 +11,7 @@
 // and the end of a game, and the start-up check for an output device. Silent while SoundOn is
 // false; the music is neither started nor restarted while a game is halted.
 class Sound {
-public:
+  public:
     // Takes over the player's completion notification: each end of the music runs RestartMusic.
     Sound(SharedState& state, MusicPlayer& MMc1, WavePlayer& wavePlayer, Dialogs& dialogs);
 
@@ -24,7 +24,7 @@ public:
     // Switches sound off for the run, and says so, when there is no output device.
     void CheckSoundDevice();
 
-private:
+  private:
     SharedState& state_;
     MusicPlayer& MMc1_;
     WavePlayer& wavePlayer_;

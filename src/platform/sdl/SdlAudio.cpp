@@ -1,1 +1,104 @@
-// placeholder until this unit is written
+#define SDL_MAIN_HANDLED
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <dlfcn.h>
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = 1024;  // about 23 ms: short enough for effects, safe for MIDI
+
+// SDL's ALSA driver reaches libasound, which prints its configuration errors on stderr when no
+// sound card exists (every headless machine). The game shows nothing of sound failures, so
+// the library's error printer is replaced by one that drops the text. libasound is looked up
+// at run time, as SDL itself does, so the program needs neither its headers nor the library.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err,
+                                  const char* fmt, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void* SilenceAlsa() {
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (!set) {
+        dlclose(library);
+        return nullptr;
+    }
+    set(DropAlsaError);
+    return library;
+}
+
+// FluidSynth prints to stderr whenever a MIDI file is damaged. It is already loaded with the
+// mixer's MIDI decoder; its messages are dropped the same way.
+void SilenceFluidSynth() {
+    using LogFunction = void (*)(int level, const char* message, void* data);
+    using SetLogFunction = LogFunction (*)(int level, LogFunction function, void* data);
+    void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!library) return;
+    if (auto set = reinterpret_cast<SetLogFunction>(dlsym(library, "fluid_set_log_function"))) {
+        constexpr int kLevels = 5;  // panic, error, warning, information, debugging
+        for (int level = 0; level < kLevels; ++level) set(level, nullptr, nullptr);
+    }
+    dlclose(library);
+}
+
+void RestoreAlsa(void* library) {
+    if (!library) return;
+    auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set) set(nullptr);
+    dlclose(library);
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio() {
+    alsa_ = SilenceAlsa();
+    SDL_SetMainReady();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    sdlStarted_ = true;
+    // The MIDI decoder is loaded now rather than at the first music file, so opening the music
+    // in a game costs only the file and the soundfont.
+    Mix_Init(MIX_INIT_MID);
+    SilenceFluidSynth();
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) return;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency_, &format, &channels) == 0) {
+        Mix_CloseAudio();
+        return;
+    }
+    bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    bufferFrames_ = kBufferFrames;
+    open_ = frequency_ > 0 && bytesPerFrame_ > 0;
+}
+
+SdlAudio::~SdlAudio() {
+    if (open_) Mix_CloseAudio();
+    if (sdlStarted_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(0) == 0) SDL_Quit();
+    }
+    RestoreAlsa(alsa_);
+}
+
+int32_t SdlAudio::OutputDeviceCount() const {
+    if (!sdlStarted_) return 0;
+    return SDL_GetNumAudioDevices(0);
+}
+
+std::chrono::microseconds SdlAudio::DurationOfBytes(uint32_t byteCount) const {
+    if (!open_) return std::chrono::microseconds(0);
+    const int64_t frames = byteCount / bytesPerFrame_;
+    return std::chrono::microseconds(frames * 1000000 / frequency_);
+}
+
+std::chrono::microseconds SdlAudio::BufferDuration() const {
+    if (!open_) return std::chrono::microseconds(0);
+    return std::chrono::microseconds(int64_t{bufferFrames_} * 1000000 / frequency_);
+}

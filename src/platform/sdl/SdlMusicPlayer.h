@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/MusicPlayer.h"
+#include "platform/sdl/SdlAudio.h"
+
+struct _Mix_Music;
+
+// The background-music player on SDL2_mixer: MIDI through FluidSynth and a General MIDI
+// soundfont, and whatever else SDL2_mixer decodes. Lives on the user-interface thread; every
+// member is called there. SDL2_mixer has one music stream, so a program holds one such player.
+//
+// Commands, matched without regard to letter case (any other word does nothing):
+//   "open"   loads FileName() and sets the position to its start; nothing sounds yet. A file
+//            already open is closed first.
+//   "play"   plays from the position: the start after "open" or "rewind", the point where
+//            "stop" left it otherwise. Does nothing while playing or once the end was reached.
+//   "stop"   pauses playback and keeps the position.
+//   "rewind" sets the position back to the start; music that was playing falls silent.
+//   "close"  frees the file; FileName() keeps its value.
+// A command that finds no open file, or that the mixer cannot carry out (no output, a file
+// that is missing, damaged or not a regular file), does nothing and reports nothing. A MIDI
+// file opens only when it is well formed and strikes at least one note.
+//
+// Completion: when playback reaches the end, the player stops the music and calls the
+// completion handler with code 1, always later on the user-interface thread's event loop,
+// never from inside Command(). "stop", "rewind" and "close" raise no notification. The
+// synthesiser keeps a MIDI file sounding for about three seconds after its last event; the
+// player takes the end of a MIDI file from the file's own events and a steady clock of the
+// time played, so that looping music starts again without that silence. For other files the
+// mixer's own end-of-music report is used; a file that it reports ended within 100 ms of its
+// start is taken as undecodable and raises no notification.
+class SdlMusicPlayer : public MusicPlayer {
+  public:
+    explicit SdlMusicPlayer(SdlAudio& audio);
+    ~SdlMusicPlayer() override;
+    SdlMusicPlayer(const SdlMusicPlayer&) = delete;
+    SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
+
+    void SetFileName(std::string path) override { fileName_ = std::move(path); }
+    const std::string& FileName() const override { return fileName_; }
+    void Command(std::string_view word) override;
+    void SetCompletionHandler(std::function<void(int code)> onComplete) override {
+        onComplete_ = std::move(onComplete);
+    }
+
+    // For tests and diagnostics: whether a file is open, and whether it is sounding now.
+    bool IsOpen() const { return music_ != nullptr; }
+    bool IsPlaying() const { return state_ == State::Playing; }
+
+  private:
+    enum class State { Closed, AtStart, Playing, Paused, AtEnd };
+
+    void Open(const std::string& path);
+    void Play();
+    void Stop();
+    void Rewind();
+    void Close();
+    // Silences the mixer's music without a notification.
+    void Halt();
+    void ArmEndTimer();
+    void OnEndTimer();
+    void OnMixerFinished(uint64_t run);
+    void Finish();
+    std::chrono::steady_clock::duration Played() const;
+
+    static void MixerFinishedHook();
+
+    SdlAudio& audio_;
+    std::string fileName_;
+    std::function<void(int)> onComplete_;
+
+    _Mix_Music* music_ = nullptr;
+    std::string openPath_;
+    State state_ = State::Closed;
+    // The end of the music as its MIDI events give it; unset for other kinds of file, whose end
+    // the mixer reports.
+    std::optional<std::chrono::steady_clock::duration> length_;
+    // Time played before the current stretch of playback, and when that stretch began.
+    std::chrono::steady_clock::duration playedBefore_{};
+    std::chrono::steady_clock::time_point resumedAt_;
+
+    // Each Mix_PlayMusic is one run with its own number. The mixer's hook, on the audio thread,
+    // takes the number of the run that finished (0 when it was halted on purpose) and hands it
+    // to the event loop, which ignores runs that are over.
+    uint64_t run_ = 0;
+    std::atomic<uint64_t> soundingRun_{0};
+
+    QObject context_;
+    QTimer endTimer_;
+};

@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "Fakes.h"
+#include "SoundFiles.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMusicPlayer.h"
+#include "platform/sdl/SdlWavePlayer.h"
+#include "sound/Sound.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+void RunEventsFor(Clock::duration span) {
+    const auto until = Clock::now() + span;
+    while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, Clock::duration limit) {
+    const auto until = Clock::now() + limit;
+    while (!done() && Clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done();
+}
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool HaveSoundfont() {
+    return std::filesystem::exists("/usr/share/sounds/sf3/default-GM.sf3") ||
+           std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2");
+}
+
+// Sets an environment variable for the lifetime of the object, SDL reading it when it starts.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// An audio session on SDL's dummy driver, which consumes sound in real time and keeps nothing.
+class DummySession {
+  public:
+    DummySession() : driver_("SDL_AUDIODRIVER", "dummy") {}
+    SdlAudio& audio() { return audio_; }
+
+  private:
+    ScopedEnv driver_;
+    SdlAudio audio_;
+};
+
+// Runs play on an audio session of SDL's disk driver in real time, and gives the stretches of
+// sound the device played. The players that play makes must end with it: the session outlives
+// its players.
+std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(SdlAudio&)>& play) {
+    const std::string recording = dir.Path("out.raw");
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", recording);
+        SdlAudio audio;
+        EXPECT_TRUE(audio.IsOpen());
+        play(audio);
+    }
+    return SoundingStretches(recording);
+}
+
+// Counts the completion notifications that reach the game and where they run.
+class WatchedPlayer : public MusicPlayer {
+  public:
+    explicit WatchedPlayer(SdlMusicPlayer& player) : player_(player) {}
+    void SetFileName(std::string path) override { player_.SetFileName(std::move(path)); }
+    const std::string& FileName() const override { return player_.FileName(); }
+    void Command(std::string_view word) override {
+        inCommand_ = true;
+        player_.Command(word);
+        inCommand_ = false;
+    }
+    void SetCompletionHandler(std::function<void(int)> onComplete) override {
+        player_.SetCompletionHandler([this, onComplete](int code) {
+            codes.push_back(code);
+            threads.push_back(std::this_thread::get_id());
+            calledInsideCommand = calledInsideCommand || inCommand_;
+            if (onComplete) onComplete(code);
+            playingAfter.push_back(player_.IsPlaying());
+        });
+    }
+
+    std::vector<int> codes;
+    std::vector<std::thread::id> threads;
+    std::vector<bool> playingAfter;
+    bool calledInsideCommand = false;
+
+  private:
+    SdlMusicPlayer& player_;
+    bool inCommand_ = false;
+};
+
+TEST(SdlAudio, OpensOnTheDummyDriverWithOneDevice) {
+    DummySession session;
+    EXPECT_TRUE(session.audio().IsOpen());
+    EXPECT_EQ(session.audio().OutputDeviceCount(), 1);
+}
+
+TEST(SdlAudio, WithoutADriverNothingOpensAndNothingSounds) {
+    ScratchDir dir;
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    SdlAudio audio;
+    EXPECT_FALSE(audio.IsOpen());
+    EXPECT_EQ(audio.OutputDeviceCount(), 0);
+
+    SdlWavePlayer waves(audio);
+    const auto start = Clock::now();
+    waves.PlayAndWait(dir.Write("tone.wav", ToneWav(500ms)));
+    EXPECT_LT(MsSince(start), 100);
+
+    SdlMusicPlayer music(audio);
+    music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 300}})));
+    music.Command("open");
+    music.Command("play");
+    EXPECT_FALSE(music.IsOpen());
+    EXPECT_FALSE(music.IsPlaying());
+}
+
+TEST(SdlWavePlayer, PlaysTheWaveToItsEndAndThenReturns) {
+    ScratchDir dir;
+    const auto heard = Recorded(dir, [&](SdlAudio& audio) {
+        SdlWavePlayer waves(audio);
+        const auto start = Clock::now();
+        waves.PlayAndWait(dir.Write("tone.wav", ToneWav(300ms)));
+        const double took = MsSince(start);
+        EXPECT_GE(took, 280);
+        EXPECT_LE(took, 900);
+    });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].LengthMs(), 300, 40);
+}
+
+TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
+    if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    ScratchDir dir;
+    const auto heard = Recorded(dir, [&](SdlAudio& audio) {
+        SdlMusicPlayer music(audio);
+        int completions = 0;
+        music.SetCompletionHandler([&](int) { ++completions; });
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 400}})));
+        music.Command("OPEN");
+        for (const char* word : {"pause", "", "playing"}) music.Command(word);
+        EXPECT_TRUE(music.IsOpen());
+        EXPECT_FALSE(music.IsPlaying());
+        music.Command("PLAY");
+        EXPECT_TRUE(music.IsPlaying());
+        // Well before the synthesiser's own report, which comes seconds after the last note.
+        EXPECT_TRUE(RunEventsUntil([&] { return completions > 0; }, 2s));
+        EXPECT_FALSE(music.IsPlaying());
+        music.Command("close");
+        EXPECT_FALSE(music.IsOpen());
+        EXPECT_EQ(music.FileName(), dir.Path("music.mid"));
+    });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].LengthMs(), 400, 60);
+}
+
+TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
+    if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    ScratchDir dir;
+    const auto heard = Recorded(dir, [&](SdlAudio& audio) {
+        SdlMusicPlayer music(audio);
+        SdlWavePlayer waves(audio);
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 900}})));
+        music.Command("open");
+        music.Command("play");
+        RunEventsFor(200ms);
+        waves.PlayAndWait(dir.Write("tone.wav", ToneWav(300ms)));
+        EXPECT_TRUE(music.IsPlaying());
+        RunEventsUntil([&] { return !music.IsPlaying(); }, 2s);
+    });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NEAR(heard[0].LengthMs(), 900, 80);
+}
+
+// The second note follows a rest, so the sound after the pause shows where playback went on.
+struct Resume {
+    const char* name;
+    std::vector<const char*> commandsInPause;
+    double soundAfterPauseMs;  // until the rest, not counting the note's release
+};
+
+void PrintTo(const Resume& r, std::ostream* os) { *os << r.name; }
+
+class SdlMusicResume : public ::testing::TestWithParam<Resume> {};
+
+TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
+    if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    ScratchDir dir;
+    double pauseMs = 0;
+    const auto heard = Recorded(dir, [&](SdlAudio& audio) {
+        SdlMusicPlayer music(audio);
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 400}, {600, 400}})));
+        music.Command("open");
+        music.Command("play");
+        RunEventsFor(300ms);
+        const auto pauseStart = Clock::now();
+        for (const char* word : GetParam().commandsInPause) music.Command(word);
+        EXPECT_FALSE(music.IsPlaying());
+        RunEventsFor(400ms);
+        pauseMs = MsSince(pauseStart);
+        music.Command("play");
+        RunEventsUntil([&] { return !music.IsPlaying(); }, 3s);
+    });
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_NEAR(heard[0].LengthMs(), 300, 60);
+    EXPECT_NEAR(heard[1].startMs - heard[0].endMs, pauseMs, 60);
+    EXPECT_GT(heard[1].LengthMs(), GetParam().soundAfterPauseMs - 40);
+    EXPECT_LT(heard[1].LengthMs(), GetParam().soundAfterPauseMs + 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sdl, SdlMusicResume,
+                         ::testing::Values(Resume{"StopContinues", {"stop"}, 100},
+                                           Resume{"RewindStartsAgain", {"stop", "rewind"}, 400},
+                                           Resume{"RewindWhilePlaying", {"rewind"}, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Music of either kind: a MIDI file, whose end the player finds in the file, and a wave file,
+// whose end the mixer reports from its audio thread.
+struct MusicKind {
+    const char* name;
+    const char* file;
+    Bytes (*make)();
+};
+
+void PrintTo(const MusicKind& k, std::ostream* os) { *os << k.name; }
+
+class SdlMusicCompletion : public ::testing::TestWithParam<MusicKind> {
+  protected:
+    void SetUp() override {
+        if (std::string(GetParam().file).ends_with(".mid") && !HaveSoundfont()) {
+            GTEST_SKIP() << "no General MIDI soundfont installed";
+        }
+        state.SoundOn = true;
+        state.MusicFiles[0] = dir.Write(GetParam().file, GetParam().make());
+    }
+
+    ScratchDir dir;
+    DummySession session;
+    SdlMusicPlayer player{session.audio()};
+    WatchedPlayer watched{player};
+    SharedState state;
+    FakeWavePlayer waves;
+    FakeDialogs dialogs;
+    Sound sound{state, watched, waves, dialogs};
+};
+
+TEST_P(SdlMusicCompletion, EachEndRestartsTheMusicOnTheUserInterfaceThread) {
+    sound.StartMusic();
+    ASSERT_TRUE(player.IsPlaying());
+    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 3; }, 4s));
+    for (size_t i = 0; i < watched.codes.size(); ++i) {
+        EXPECT_EQ(watched.threads[i], std::this_thread::get_id());
+        EXPECT_TRUE(watched.playingAfter[i]);
+    }
+    EXPECT_FALSE(watched.calledInsideCommand);
+}
+
+TEST_P(SdlMusicCompletion, TheEndDoesNothingWhileTheGameIsHalted) {
+    sound.StartMusic();
+    state.GameHalted = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 2s));
+    RunEventsFor(500ms);
+    EXPECT_EQ(watched.codes.size(), 1u);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_TRUE(player.IsOpen());
+}
+
+TEST_P(SdlMusicCompletion, StopRewindAndCloseRaiseNoNotification) {
+    sound.StartMusic();
+    for (const char* word : {"stop", "play", "rewind", "play", "close"}) {
+        watched.Command(word);
+        RunEventsFor(20ms);
+    }
+    RunEventsFor(600ms);
+    EXPECT_TRUE(watched.codes.empty());
+    EXPECT_FALSE(player.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sdl, SdlMusicCompletion,
+                         ::testing::Values(MusicKind{"Midi", "music.mid",
+                                                     [] {
+                                                         return NotesMidi({{0, 300}});
+                                                     }},
+                                           MusicKind{"Wave", "music.wav",
+                                                     [] { return ToneWav(300ms); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files that must sound nothing and hold nothing up, whichever player is given them.
+struct BadFile {
+    const char* name;
+    const char* file;
+    std::function<std::string(const ScratchDir&, const std::string& name)> make;
+};
+
+void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+
+Bytes RandomBytes() {
+    Bytes bytes(4096);
+    uint32_t x = 12345;
+    for (auto& b : bytes) b = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16);
+    return bytes;
+}
+
+Bytes Cut(Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+auto Written(Bytes (*make)()) {
+    return
+        [make](const ScratchDir& dir, const std::string& name) { return dir.Write(name, make()); };
+}
+
+const std::vector<BadFile> kBadFiles = {
+    {"EmptyName", "", [](const ScratchDir&, const std::string&) { return std::string(); }},
+    {"Missing", "x.mid",
+     [](const ScratchDir& dir, const std::string& name) { return dir.Path(name); }},
+    {"EmptyMidi", "x.mid", Written([] { return Bytes{}; })},
+    {"EmptyWave", "x.wav", Written([] { return Bytes{}; })},
+    {"RandomMidi", "x.mid", Written(RandomBytes)},
+    {"RandomWave", "x.wav", Written(RandomBytes)},
+    {"MidiHeaderOnly", "x.mid", Written([] {
+         return Cut(NotesMidi({{0, 300}}), 14);
+     })},
+    {"MidiTrackCut", "x.mid", Written([] {
+         return Cut(NotesMidi({{0, 300}}), 30);
+     })},
+    {"WaveHeaderCut", "x.wav", Written([] { return Cut(ToneWav(300ms), 30); })},
+    {"Directory", "x.mid",
+     [](const ScratchDir& dir, const std::string& name) {
+         std::filesystem::create_directory(dir.Path(name));
+         return dir.Path(name);
+     }},
+    {"NamedPipe", "x.wav",
+     [](const ScratchDir& dir, const std::string& name) {
+         mkfifo(dir.Path(name).c_str(), 0600);
+         return dir.Path(name);
+     }},
+    {"Unreadable", "x.wav",
+     [](const ScratchDir& dir, const std::string& name) {
+         const std::string path = dir.Write(name, ToneWav(300ms));
+         chmod(path.c_str(), 0);
+         return path;
+     }},
+};
+
+class SdlBadFile : public ::testing::TestWithParam<BadFile> {
+  protected:
+    void SetUp() override {
+        path = GetParam().make(dir, GetParam().file);
+        if (std::string(GetParam().name) == "Unreadable" && access(path.c_str(), R_OK) == 0) {
+            GTEST_SKIP() << "running with the right to read every file";
+        }
+    }
+
+    ScratchDir dir;
+    std::string path;
+    DummySession session;
+};
+
+TEST_P(SdlBadFile, MusicOpensNothingAndNeverReportsAnEnd) {
+    SdlMusicPlayer music(session.audio());
+    int completions = 0;
+    music.SetCompletionHandler([&](int) { ++completions; });
+    music.SetFileName(path);
+    const auto start = Clock::now();
+    for (const char* word : {"open", "play", "stop", "play", "rewind", "play"}) {
+        music.Command(word);
+    }
+    EXPECT_LT(MsSince(start), 1000);
+    EXPECT_FALSE(music.IsOpen());
+    EXPECT_FALSE(music.IsPlaying());
+    RunEventsFor(300ms);
+    EXPECT_EQ(completions, 0);
+    music.Command("close");
+}
+
+TEST_P(SdlBadFile, EffectReturnsAtOnce) {
+    SdlWavePlayer waves(session.audio());
+    const auto start = Clock::now();
+    waves.PlayAndWait(path);
+    EXPECT_LT(MsSince(start), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sdl, SdlBadFile, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
