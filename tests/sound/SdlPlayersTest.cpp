@@ -298,6 +298,18 @@ TEST_P(SdlMusicCompletion, TheEndDoesNothingWhileTheGameIsHalted) {
     EXPECT_TRUE(player.IsOpen());
 }
 
+TEST_P(SdlMusicCompletion, PlayAfterAnIgnoredEndStartsTheMusicAgain) {
+    // The end arrives while a pause has begun; the resume plays and then lets the game go on.
+    sound.StartMusic();
+    state.GameHalted = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 2s));
+    watched.Command("play");
+    state.GameHalted = false;
+    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 2; }, 1s));
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_FALSE(watched.calledInsideCommand);
+}
+
 TEST_P(SdlMusicCompletion, StopRewindAndCloseRaiseNoNotification) {
     sound.StartMusic();
     for (const char* word : {"stop", "play", "rewind", "play", "close"}) {

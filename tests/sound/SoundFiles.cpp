@@ -23,7 +23,9 @@ void LittleEndian(Bytes& to, uint32_t value, int count) {
     for (int i = 0; i < count; ++i) to.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void Text(Bytes& to, const char* text) { to.insert(to.end(), text, text + 4); }
+void Text(Bytes& to, const char* text) {
+    for (int i = 0; i < 4; ++i) to.push_back(static_cast<uint8_t>(text[i]));
+}
 
 }  // namespace
 

@@ -120,6 +120,7 @@ void SdlMusicPlayer::Play() {
     } else if (state_ == State::Paused) {
         Mix_ResumeMusic();
     } else {
+        if (state_ == State::AtEnd) ReportEndAgain();
         return;
     }
     resumedAt_ = Clock::now();
@@ -197,6 +198,19 @@ void SdlMusicPlayer::Finish() {
     state_ = State::AtEnd;
     // A copy, because the handler may replace itself.
     if (auto handler = onComplete_) handler(1);
+}
+
+void SdlMusicPlayer::ReportEndAgain() {
+    // The end may have been reported while the game ignored it (it reaches the game a moment
+    // after the music ended, and the game may have paused in between). Playing from the end
+    // reports it once more, so that music resumed after such a pause starts again.
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, run = run_] {
+            if (run != run_ || state_ != State::AtEnd) return;
+            if (auto handler = onComplete_) handler(1);
+        },
+        Qt::QueuedConnection);
 }
 
 void SdlMusicPlayer::MixerFinishedHook() {

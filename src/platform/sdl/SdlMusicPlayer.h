@@ -23,7 +23,8 @@ struct _Mix_Music;
 //   "open"   loads FileName() and sets the position to its start; nothing sounds yet. A file
 //            already open is closed first.
 //   "play"   plays from the position: the start after "open" or "rewind", the point where
-//            "stop" left it otherwise. Does nothing while playing or once the end was reached.
+//            "stop" left it otherwise. Does nothing while playing; once the end was reached,
+//            raises the completion notification again and plays nothing.
 //   "stop"   pauses playback and keeps the position.
 //   "rewind" sets the position back to the start; music that was playing falls silent.
 //   "close"  frees the file; FileName() keeps its value.
@@ -71,6 +72,7 @@ class SdlMusicPlayer : public MusicPlayer {
     void OnEndTimer();
     void OnMixerFinished(uint64_t run);
     void Finish();
+    void ReportEndAgain();
     std::chrono::steady_clock::duration Played() const;
 
     static void MixerFinishedHook();
