@@ -1,0 +1,94 @@
+// Measures the silence between the end of looping background music and its next start, as the
+// game plays it: Sound restarts the music at each completion notification. Plays a MIDI file of
+// one sustained note on SDL's disk driver in real time, records what the device plays, and
+// prints each gap between the end of one pass and the sound of the next.
+//
+//   measure_music_gap [passes] [note length in ms]
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "SoundFiles.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMusicPlayer.h"
+#include "platform/sdl/SdlWavePlayer.h"
+#include "sound/Sound.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class NoDialogs : public Dialogs {
+  public:
+    void Message(std::string_view, std::string_view) override {}
+    bool AskYesNo(std::string_view, std::string_view) override { return false; }
+    std::string InputBox(std::string_view, std::string_view, std::string_view) override {
+        return {};
+    }
+    std::optional<int32_t> ChooseColour() override { return std::nullopt; }
+    std::string OpenFile(std::string_view, std::string_view, std::string_view) override {
+        return {};
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int passes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
+    const int noteMs = argc > 2 ? std::max(100, std::atoi(argv[2])) : 500;
+
+    ScratchDir dir;
+    const std::string recording = dir.Path("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    unsetenv("SDL_DISKAUDIODELAY");
+    {
+        SdlAudio audio;
+        if (!audio.IsOpen()) {
+            std::fprintf(stderr, "the disk audio driver did not open\n");
+            return 1;
+        }
+        SdlMusicPlayer music(audio);
+        int ends = 0;
+        SdlWavePlayer waves(audio);
+        NoDialogs dialogs;
+        SharedState shared;
+        shared.SoundOn = true;
+        shared.MusicFiles[0] = dir.Write("loop.mid", NotesMidi({{0, noteMs}}));
+        Sound sound(shared, music, waves, dialogs);
+        // Counts the ends while Sound restarts the music on each.
+        music.SetCompletionHandler([&](int) {
+            ++ends;
+            sound.RestartMusic();
+        });
+        sound.StartMusic();
+        const auto limit = Clock::now() + std::chrono::milliseconds(noteMs * passes * 2 + 2000);
+        while (ends < passes - 1 && Clock::now() < limit) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        // Let the last pass sound to its end.
+        shared.GameHalted = true;
+        while (music.IsPlaying() && Clock::now() < limit) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+
+    const auto heard = SoundingStretches(recording, 0);
+    std::printf("note %d ms, %zu stretches of sound\n", noteMs, heard.size());
+    double worst = 0;
+    for (size_t i = 0; i < heard.size(); ++i) {
+        std::printf("  pass %zu: %.1f ms of sound", i + 1, heard[i].LengthMs());
+        if (i > 0) {
+            const double gap = heard[i].startMs - heard[i - 1].endMs;
+            worst = std::max(worst, gap);
+            std::printf(", %.1f ms after the previous pass", gap);
+        }
+        std::printf("\n");
+    }
+    std::printf("largest gap: %.1f ms (resolution 5 ms)\n", worst);
+    return heard.size() >= 2 ? 0 : 1;
+}
