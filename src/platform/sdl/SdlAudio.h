@@ -5,7 +5,16 @@
 
 // The program's one audio session on SDL2_mixer: SDL's audio subsystem, the mixer's output
 // device and its MIDI decoder, opened by the constructor and closed by the destructor. main()
-// creates one before the players and keeps it for the whole run; the players only borrow it.
+// creates one before the players and keeps it for the whole run; the players only borrow it,
+// so it must outlive them. On the user-interface thread, once the application object exists:
+//
+//     SdlAudio audio;
+//     SdlMusicPlayer music(audio);
+//     SdlWavePlayer waves(audio);
+//     Sound sound(state, music, waves, dialogs);
+//
+// Music needs a General MIDI soundfont (FluidSynth finds Debian's default-GM one by itself);
+// without one a MIDI file does not open and the game runs without music.
 //
 // When the output cannot be opened (no sound device, no driver) the session stays closed and
 // the players built on it do nothing. Nothing is reported: the game learns of a missing device
