@@ -14,9 +14,9 @@ std::string Variable(const char* name) {
     return value ? value : "";
 }
 
-// The most telling line the platform printed before it gave up, such as "could not connect to
-// display :99".
-std::string& LastPlatformWarning() {
+// The first line the platform printed before it gave up: the cause, such as "could not connect
+// to display :99", where later lines only tell that the plugin could not be loaded.
+std::string& FirstPlatformWarning() {
     static std::string warning;
     return warning;
 }
@@ -25,14 +25,15 @@ void PlatformFailureHandler(QtMsgType type, const QMessageLogContext& context,
                             const QString& message) {
     const QByteArray text = message.toLocal8Bit();
     if (type != QtFatalMsg) {
-        if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
-            LastPlatformWarning() = text.toStdString();
+        if (FirstPlatformWarning().empty() && context.category &&
+            std::strncmp(context.category, "qt.qpa", 6) == 0) {
+            FirstPlatformWarning() = text.toStdString();
         }
         std::fprintf(stderr, "%s\n",
                      qFormatLogMessage(type, context, message).toLocal8Bit().constData());
         return;
     }
-    std::string reason = LastPlatformWarning();
+    std::string reason = FirstPlatformWarning();
     if (reason.empty()) reason = text.left(text.indexOf('\n')).toStdString();
     ReportDisplayProblem(reason);
     // Nothing is open yet: no file, no sound device. Leave without unwinding a half-built

@@ -20,9 +20,11 @@ frmSplash::frmSplash(Actions actions) : actions_(std::move(actions)) {
     // A tool window: X11 window managers keep it out of the task bar. With the customised hints
     // and no title hint it has a plain border, no caption and no buttons.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
+    // Never shown as a caption; it names the window for the window manager's lists.
+    setWindowTitle(QStringLiteral("Plokka"));
     setWindowIcon(PlokkaIcon());
     setFixedSize(TwipsSize(7380, 4245));
-    SetBackgroundPicture(this, QColor(20, 24, 72), QColor(96, 32, 110));
+    SetBackgroundPicture(this, QColor(96, 156, 224), QColor(36, 64, 140));
 
     Label1_ = AddLabel("PLOKKA", 1920, 1080);
     Label1_->setFont(ToQFont({"Arial", 48, true, false}));

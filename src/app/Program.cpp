@@ -1,0 +1,64 @@
+#include "app/Program.h"
+
+#include <QApplication>
+
+#include "app/ui/frmMainMenu.h"
+#include "game/ui/frmGame.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMusicPlayer.h"
+#include "platform/sdl/SdlWavePlayer.h"
+#include "settings/ui/frmOptions.h"
+#include "sound/Sound.h"
+
+struct Program::Audio {
+    Audio(SharedState& state, Dialogs& dialogs)
+        : MMc1(session), wave(session), sound(state, MMc1, wave, dialogs) {}
+
+    SdlAudio session;
+    SdlMusicPlayer MMc1;
+    SdlWavePlayer wave;
+    Sound sound;
+};
+
+Program::Program(std::filesystem::path folder)
+    : folder_(std::move(folder)),
+      highScores_(state_, dialogs_),
+      settings_(state_, folder_, dialogs_),
+      frmHighScore_(state_, {[this] { EndProgram(); }, [this] { mainMenu_.Show(); }}),
+      frmGame_([this] {
+          return std::make_unique<frmGame>(state_, audio_->sound, audio_->MMc1, highScores_,
+                                           frmHighScore_.View(), dialogs_, frmGame_);
+      }),
+      frmOptions_([this] {
+          return std::make_unique<frmOptions>(state_, settings_, dialogs_,
+                                              [this] { mainMenu_.Show(); });
+      }),
+      mainMenu_(
+          {frmMainMenu_, frmGame_, frmOptions_, frmHighScore_.View()}, [this] { LoadMainMenu(); },
+          [this] { EndProgram(); }),
+      frmMainMenu_([this] { return std::make_unique<frmMainMenu>(mainMenu_); }) {}
+
+Program::~Program() { delete splash_.data(); }
+
+void Program::Start() {
+    splash_ = new frmSplash({[this] { ContinueFromTitle(); }, [this] { EndProgram(); }});
+    splash_->show();
+    splash_->activateWindow();
+}
+
+void Program::ContinueFromTitle() {
+    // The title window is closed by now; it goes once its own event has been handled.
+    splash_->deleteLater();
+    mainMenu_.Show();
+}
+
+void Program::LoadMainMenu() {
+    audio_ = std::make_unique<Audio>(state_, dialogs_);
+    Startup(state_, highScores_, settings_, audio_->sound, folder_).Run();
+}
+
+void Program::EndProgram() {
+    // Every event loop returns, the modal ones included, and no further window event runs;
+    // main() then closes the windows, the sound and Highscore.dat as it unwinds.
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,375 @@
+#!/usr/bin/env bash
+# Plays the real program on a private X server, with real key presses and clicks:
+#   1. without a display it says so on one line and exits non-zero, having opened nothing;
+#   2. a first run in an empty folder: title, main menu (both files created), the high-score
+#      list and back, a game with keys, pause and resume, the game's End, the program's end
+#      from the high-score window;
+#   3. a run with a crafted score file and settings: the well's colours and the rotate keys are
+#      the crafted ones, and a game played to its end writes the crafted table back unchanged;
+#   4. a run with a damaged settings file: it is replaced by defaults, the scores are kept, and
+#      the main menu's End ends the program.
+# Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER   (screenshots and logs go to OUTPUT_FOLDER)
+set -euo pipefail
+
+program=$1
+out=$2
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+
+for tool in Xvfb xdotool xdpyinfo import convert cmp; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/plokka-e2e-XXXXXX)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e: FAILED: $*" >&2
+    for log in "$out"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; tail -n 40 "$log" >&2; }
+    done
+    exit 1
+}
+
+# --- a private X server on a free display number ------------------------------------------
+display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
+
+start_xvfb() {
+    local n
+    for n in $(seq 120 220); do
+        display_free "$n" || continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                display=":$n"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    fail "no free display for Xvfb"
+}
+
+# --- driving the program ---------------------------------------------------------------------
+# The program's environment: sound on SDL's dummy device, the toolkit on the X server.
+run_env=(env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy)
+
+start_program() {  # folder log
+    (cd / && exec "${run_env[@]}" DISPLAY="$display" "$1/plokka" >"$2" 2>&1) &
+    app_pid=$!
+}
+
+# The visible window whose name matches the pattern exactly (letter case ignored), waiting up to
+# ten seconds for it.
+window() {
+    local id
+    for _ in $(seq 200); do
+        id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+        sleep 0.05
+    done
+    fail "no window \"$1\""
+}
+
+window_gone() {
+    for _ in $(seq 200); do
+        [ -z "$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ] && return 0
+        sleep 0.05
+    done
+    fail "window \"$1\" is still shown"
+}
+
+is_shown() {
+    [ -n "$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ]
+}
+
+press() {  # window keys...
+    local id=$1
+    shift
+    timeout 10 xdotool windowfocus --sync "$id" key --delay 20 "$@" || fail "keys $* to $id"
+    sleep 0.15
+}
+
+click() {  # window x y
+    timeout 10 xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "click at $2,$3 in $1"
+    sleep 0.15
+}
+
+shot() { import -window root "$out/$1.png" || fail "screenshot $1"; }
+
+# The raw pixels of a box of the screen, as a checksum, to tell whether anything changed.
+box_sum() { import -window root -crop "$1" rgb:- | md5sum | cut -d' ' -f1; }
+
+# The colours found in a box of a screenshot, as #RRGGBB, one a line.
+colours_in() {
+    convert "$out/$1.png" -crop "$2" +repage -unique-colors -depth 8 txt:- |
+        grep -o '#[0-9A-F]\{6\}' | sort -u
+}
+
+expect_exit() {  # status
+    local status
+    for _ in $(seq 200); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+    set +e
+    wait "$app_pid"
+    status=$?
+    set -e
+    app_pid=""
+    [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+# --- fixtures --------------------------------------------------------------------------------
+blank_scores() { head -c 225 /dev/zero | tr '\0' ' '; head -c 120 /dev/zero; }
+
+# A table of two results, Zed with 12345 points and 67 lines, Amy with 500 and 3.
+crafted_scores() {
+    printf 'Zed            Amy            '
+    head -c 195 /dev/zero | tr '\0' ' '
+    printf '\x39\x30\x00\x00\xf4\x01\x00\x00'
+    head -c 52 /dev/zero
+    printf '\x43\x00\x00\x00\x03\x00\x00\x00'
+    head -c 52 /dev/zero
+}
+
+fresh_folder() {
+    local folder="$work/$1"
+    mkdir -p "$folder"
+    cp "$program" "$folder/plokka"
+    echo "$folder"
+}
+
+# Lines 9 to 17 as the defaults write them.
+default_tail=$(printf '""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n#FALSE#\r\n90\r\n88\r\n')
+
+check_default_config() {  # file
+    local config=$1
+    [ "$(grep -c $'\r$' "$config")" -eq 17 ] || fail "$config has not 17 CRLF lines"
+    [ "$(wc -l <"$config")" -eq 17 ] || fail "$config has not 17 lines"
+    head -n 8 "$config" | grep -qv $'^[0-9]\\+\r$' && fail "$config: a colour line is no number"
+    [ "$(tail -n 9 "$config")" = "$default_tail" ] || fail "$config: lines 9 to 17 are not the defaults"
+}
+
+# Places in the windows, in pixels (15 twips each); without a window manager every window
+# stands at the top-left corner of the screen.
+menu_play=(52 56)
+menu_score=(308 56)
+menu_end=(436 56)
+game_end=(276 296)
+game_pause=(276 336)
+scores_button=(232 376)
+well="193x352+40+40"
+
+# --- 1. no display ---------------------------------------------------------------------------
+step_no_display() {
+    local folder
+    folder=$(fresh_folder nodisplay)
+    for case in unset dead; do
+        local status=0
+        if [ "$case" = unset ]; then
+            (cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$folder/plokka") \
+                >"$out/nodisplay-$case.log" 2>&1 || status=$?
+        else
+            # A display that nobody serves: the toolkit itself finds out.
+            local dead=300
+            while ! display_free "$dead"; do dead=$((dead + 1)); done
+            (cd / && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=":$dead" \
+                timeout 30 "$folder/plokka") >"$out/nodisplay-$case.log" 2>&1 || status=$?
+        fi
+        [ "$status" -ne 0 ] || fail "no display ($case): exit status 0"
+        [ "$status" -lt 124 ] || fail "no display ($case): exit status $status (an abort or a hang)"
+        grep -q '^plokka: cannot open the display: ' "$out/nodisplay-$case.log" ||
+            fail "no display ($case): no clear message"
+    done
+    [ -z "$(ls "$folder" | grep -v '^plokka$' || true)" ] || fail "no display: files were created"
+}
+
+# --- 2. a first run ----------------------------------------------------------------------------
+step_first_run() {
+    local folder title menu scores game paused
+    folder=$(fresh_folder first)
+    start_program "$folder" "$out/first-run.log"
+    title=$(window Plokka)
+    [ "$(xdotool getwindowgeometry "$title" | grep -o '[0-9]*x[0-9]*')" = "492x283" ] ||
+        fail "the title window is not 492x283"
+    [ ! -e "$folder/Highscore.dat" ] && [ ! -e "$folder/plkconfig.ini" ] ||
+        fail "files were opened before the title window was left"
+    shot title
+
+    press "$title" Left F2
+    is_shown Plokka || fail "a key without a character left the title window"
+    press "$title" p
+    menu=$(window "Main Menu")
+    window_gone Plokka
+    shot main-menu
+
+    cmp -s "$folder/Highscore.dat" <(blank_scores) || fail "Highscore.dat is not a blank table"
+    check_default_config "$folder/plkconfig.ini"
+
+    click "$menu" "${menu_score[@]}"
+    scores=$(window "Plokka Highscores!")
+    is_shown "Main Menu" && fail "the main menu stayed on the screen"
+    shot high-scores-from-menu
+    click "$scores" "${scores_button[@]}"
+    menu=$(window "Main Menu")
+    window_gone "Plokka Highscores!"
+
+    click "$menu" "${menu_play[@]}"
+    game=$(window Plokka)
+    press "$game" Left Left Down z x Right
+    shot game
+
+    click "$game" "${game_pause[@]}"
+    paused=$(window Paused)
+    is_shown Plokka && fail "the game window stayed on the screen during the pause"
+    shot paused
+    press "$paused" Return
+    game=$(window Plokka)
+    window_gone Paused
+    press "$game" Down Down
+
+    click "$game" "${game_end[@]}"
+    scores=$(window "Plokka Highscores!")
+    window_gone Plokka
+    shot high-scores-after-game
+    click "$scores" "${scores_button[@]}"
+    expect_exit 0
+    cmp -s "$folder/Highscore.dat" <(blank_scores) || fail "an abandoned game changed Highscore.dat"
+}
+
+# --- 3. crafted files --------------------------------------------------------------------------
+# Waits until the well has settled after the last key, then for the drop tick to move the
+# piece, so that the next three seconds hold no tick.
+after_tick() {
+    local before now
+    before=$(box_sum "$well")
+    for _ in $(seq 20); do
+        sleep 0.2
+        now=$(box_sum "$well")
+        [ "$now" = "$before" ] && break
+        before=$now
+    done
+    for _ in $(seq 100); do
+        [ "$(box_sum "$well")" != "$before" ] && return 0
+        sleep 0.05
+    done
+    fail "the drop timer does not move the piece"
+}
+
+step_crafted() {
+    local folder title menu game over again scores rotated=""
+    folder=$(fresh_folder crafted)
+    crafted_scores >"$folder/Highscore.dat"
+    # The well dark brown (red 0x60, green 0x40, blue 0x20), every piece pure red, sound off,
+    # the rotate keys A and B.
+    {
+        printf '%s\r\n' 2113632
+        for _ in 1 2 3 4 5 6 7; do printf '255\r\n'; done
+        for _ in 1 2 3 4 5 6; do printf '""\r\n'; done
+        printf '#FALSE#\r\n65\r\n66\r\n'
+    } >"$folder/plkconfig.ini"
+    cp "$folder/plkconfig.ini" "$work/crafted.ini"
+
+    start_program "$folder" "$out/crafted-run.log"
+    title=$(window Plokka)
+    click "$title" 20 20
+    menu=$(window "Main Menu")
+    cmp -s "$folder/plkconfig.ini" "$work/crafted.ini" || fail "a good plkconfig.ini was rewritten"
+    click "$menu" "${menu_play[@]}"
+    game=$(window Plokka)
+
+    after_tick
+    shot crafted-game
+    local colours
+    colours=$(colours_in crafted-game "$well")
+    grep -qx '#604020' <<<"$colours" || fail "the well is not in the crafted Colours(0): $colours"
+    grep -qx '#FF0000' <<<"$colours" || fail "the piece is not in the crafted colour: $colours"
+
+    # Z, a rotate key by default, must do nothing now; A must turn the piece. A square, or a
+    # piece that cannot turn where it stands, is dropped and the next one tried.
+    for _ in 1 2 3 4 5 6; do
+        after_tick
+        local a b c
+        a=$(box_sum "$well")
+        press "$game" z
+        b=$(box_sum "$well")
+        press "$game" a
+        c=$(box_sum "$well")
+        [ "$a" = "$b" ] || fail "Z turned the piece though the rotate keys are A and B"
+        if [ "$a" != "$c" ]; then
+            rotated=yes
+            break
+        fi
+        press "$game" Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down \
+            Down Down Down Down Down Down Down
+    done
+    [ -n "$rotated" ] || fail "the crafted rotate key A never turned a piece"
+
+    # Every piece is dropped to the bottom at the spawn column until the well is full. No row
+    # fills, so the game ends with 0 points, which equal entry 15: nothing is entered, and the
+    # table read from the file is written back.
+    for _ in $(seq 40); do
+        is_shown Loser && break
+        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
+    done
+    over=$(window Loser)
+    shot game-over
+    press "$over" Return
+    again=$(window Continue)
+    press "$again" Escape
+    scores=$(window "Plokka Highscores!")
+    shot high-scores-crafted
+    click "$scores" "${scores_button[@]}"
+    expect_exit 0
+    cmp -s "$folder/Highscore.dat" <(crafted_scores) || fail "the crafted table was not read"
+}
+
+# --- 4. a damaged settings file ----------------------------------------------------------------
+step_damaged_config() {
+    local folder title menu
+    folder=$(fresh_folder damaged)
+    crafted_scores >"$folder/Highscore.dat"
+    printf '1\r\n2\r\n3\r\n' >"$folder/plkconfig.ini"
+    start_program "$folder" "$out/damaged-run.log"
+    title=$(window Plokka)
+    press "$title" space
+    menu=$(window "Main Menu")
+    check_default_config "$folder/plkconfig.ini"
+    cmp -s "$folder/Highscore.dat" <(crafted_scores) || fail "the score file changed"
+    click "$menu" "${menu_end[@]}"
+    expect_exit 0
+}
+
+start_xvfb
+export DISPLAY=$display  # for xdotool and import
+echo "e2e: X server on $display"
+step_no_display
+echo "e2e: without a display: clear message, non-zero status"
+step_first_run
+echo "e2e: first run: files created, high-score list, game, pause, end"
+step_crafted
+echo "e2e: crafted files: colours, rotate keys and scores read; game over"
+step_damaged_config
+echo "e2e: damaged settings replaced by defaults"
+echo "e2e: passed; screenshots in $out"
