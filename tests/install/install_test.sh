@@ -27,6 +27,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap "exit 1" TERM INT HUP
 
 fail() {
     echo "FAIL: $*" >&2
@@ -90,7 +91,8 @@ echo "== start through the link on a private X server"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 wait_for 50 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
 
 mkdir "$work/cwd"
@@ -101,12 +103,20 @@ game_pid=$!
 # The title window is the first window the program maps.
 window=""
 for ((tries = 200; tries > 0; tries--)); do
-    kill -0 "$game_pid" 2>/dev/null || { cat "$work/game.log" >&2; fail "the program ended before it showed a window"; }
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+        cat "$work/game.log" >&2
+        fail "the program ended before it showed a window"
+    fi
     window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
     [[ -n "$window" ]] && break
     sleep 0.1
 done
 [[ -n "$window" ]] || { cat "$work/game.log" >&2; fail "the program showed no window within 20 s"; }
+
+# The program reads and writes its files only once the player leaves the title window.
+for name in plkconfig.ini Highscore.dat; do
+    [[ ! -e "$game_dir/$name" ]] || fail "$name was written before the title window was left"
+done
 timeout 10 xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
 
 both_files_there() { [[ -f "$game_dir/plkconfig.ini" && -f "$game_dir/Highscore.dat" ]]; }
@@ -120,8 +130,10 @@ for name in plkconfig.ini Highscore.dat; do
     [[ ! -e "$work/cwd/$name" ]] || fail "$name was written in the working folder"
 done
 
+# A polite request first; the files are what matters, so a program that ignores it is killed.
 kill -TERM "$game_pid" 2>/dev/null
-wait_for 50 eval '! kill -0 "$game_pid" 2>/dev/null' || kill -KILL "$game_pid" 2>/dev/null
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+wait_for 20 game_ended || kill -KILL "$game_pid" 2>/dev/null
 wait "$game_pid" 2>/dev/null
 game_pid=""
 cp -p "$game_dir/plkconfig.ini" "$game_dir/Highscore.dat" "$work/"
