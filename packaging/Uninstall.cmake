@@ -3,6 +3,8 @@
 # is removed only when empty, so the player's plkconfig.ini and Highscore.dat, which no install
 # wrote, stay where they are.
 #   cmake -DPLOKKA_MANIFEST=<build>/install_manifest.txt -P Uninstall.cmake
+# The manifest lists paths without DESTDIR; an install into a staging folder is undone with the
+# same DESTDIR set.
 
 if(NOT EXISTS "${PLOKKA_MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${PLOKKA_MANIFEST} does not exist. "
@@ -12,6 +14,7 @@ endif()
 file(STRINGS "${PLOKKA_MANIFEST}" installed)
 set(game_folders "")
 foreach(path IN LISTS installed)
+  set(path "$ENV{DESTDIR}${path}")
   # EXISTS follows links, so a link whose target has already gone is found by IS_SYMLINK.
   if(IS_SYMLINK "${path}" OR EXISTS "${path}")
     if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}")

@@ -4,6 +4,8 @@
 # appear beside the real executable; then uninstalls and checks that only those files remain.
 #   install_test.sh <build folder>
 set -u
+# A staging folder from the caller would move both the install and the uninstall elsewhere.
+unset DESTDIR
 
 build=$(cd "$1" && pwd) || exit 2
 work=$(mktemp -d)
