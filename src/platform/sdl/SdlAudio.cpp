@@ -59,6 +59,9 @@ void RestoreAlsa(void* library) {
 SdlAudio::SdlAudio() {
     alsa_ = SilenceAlsa();
     SDL_SetMainReady();
+    // Qt runs the event loop and SDL's events are never read, so SDL must not take over
+    // SIGINT and SIGTERM: the program would no longer end when asked to.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     sdlStarted_ = true;
     // The MIDI decoder is loaded now rather than at the first music file, so opening the music
