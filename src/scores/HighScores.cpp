@@ -38,6 +38,31 @@ bool WriteAt(int fd, const ScoreRecord& record) {
     return true;
 }
 
+// Replaces a link at `path` by a new file that holds the 345 bytes the link leads to, or
+// nothing when it leads to no table (no file, a folder, a file of another length). The new
+// file is complete before it takes the link's place. Its descriptor, or -1 on failure.
+int ReplaceLinkWithOwnFile(const std::filesystem::path& path) {
+    ScoreRecord record;
+    bool holdsTable = false;
+    const int source = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (source >= 0) {
+        struct stat info {};
+        holdsTable = ::fstat(source, &info) == 0 && S_ISREG(info.st_mode) &&
+                     info.st_size == static_cast<off_t>(kScoreFileSize) && ReadAt(source, record);
+        ::close(source);
+    }
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    if ((holdsTable && !WriteAt(fd, record)) || ::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0 ||
+        ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return -1;
+    }
+    return fd;
+}
+
 // The typed name in the file's code page, cut or filled with spaces to 15 characters. The
 // conversion comes first, so the length counts stored characters, not bytes of UTF-8.
 std::string FitName(std::string_view typed) {
@@ -74,7 +99,8 @@ bool HighScores::OpenScoreFile(const std::filesystem::path& folder) {
     CloseFile();
     state_.Scores = ScoreTable{};
     const std::filesystem::path path = folder / "Highscore.dat";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0 && errno == ELOOP) fd = ReplaceLinkWithOwnFile(path);
     if (fd < 0) return false;
 
     // Only a regular file can hold the table; the length is checked before anything is read,

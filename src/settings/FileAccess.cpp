@@ -24,10 +24,11 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
     return {};
 }
 
-// The new file gets the old one's permissions, or the usual ones for a new file.
+// The new file gets the old one's permissions, or the usual ones for a new file. Its owner can
+// always read it: a file the next start cannot read would lose every save made into it.
 mode_t ModeFor(const std::filesystem::path& path) {
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
+    if (::stat(path.c_str(), &old) == 0) return (old.st_mode & 07777) | S_IRUSR;
     return 0644;
 }
 
