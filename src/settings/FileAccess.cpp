@@ -42,22 +42,44 @@ void FlushFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// Opens the new file's data without a name in the folder, where the file system allows it, so a
+// save cut short by a crash leaves nothing behind. The name is given only just before the rename.
+int OpenUnnamed(const std::filesystem::path& folder) {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+std::error_code NameUnnamed(int fd, const std::string& name) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ::unlink(name.c_str());  // only a name this process used before can stand here
+    if (::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return LastError();
+    }
+    return {};
+}
+
 }  // namespace
 
 std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::string pattern = path.string() + ".XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return LastError();
+    std::string temporary = path.string() + ".tmp" + std::to_string(::getpid());
+    int fd = OpenUnnamed(path.parent_path());
+    const bool unnamed = fd >= 0;
+    if (!unnamed) {
+        std::vector<char> pattern(temporary.begin(), temporary.end());
+        for (int i = 0; i < 6; ++i) pattern.push_back('X');
+        pattern.push_back('\0');
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) return LastError();
+        temporary = pattern.data();
+    }
 
     std::error_code error = WriteAll(fd, bytes);
     if (!error && ::fchmod(fd, ModeFor(path)) != 0) error = LastError();
     if (!error && ::fsync(fd) != 0) error = LastError();
+    if (!error && unnamed) error = NameUnnamed(fd, temporary);
     if (::close(fd) != 0 && !error) error = LastError();
-    if (!error && ::rename(temporary.data(), path.c_str()) != 0) error = LastError();
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = LastError();
     if (error) {
-        ::unlink(temporary.data());
+        ::unlink(temporary.c_str());
         return error;
     }
     FlushFolder(path.parent_path());

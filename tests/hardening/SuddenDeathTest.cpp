@@ -108,8 +108,9 @@ TEST_F(SuddenDeath, SettingsFileIsAlwaysTheOldOrTheNewSettings) {
     EXPECT_GT(newOnes, 0);
     EXPECT_TRUE(dialogs.shown.empty());
 
-    // A kill between creating the temporary file and renaming it leaves that file behind;
-    // nothing else is ever written.
+    // The new file has no name until just before the rename, so only a kill in that instant
+    // (or on a file system without unnamed files) can leave a temporary behind; nothing else
+    // is ever written.
     for (const std::string& name : ProgramFolderNames()) {
         EXPECT_TRUE(name == "plkconfig.ini" || name.starts_with("plkconfig.ini.")) << name;
     }
