@@ -63,6 +63,21 @@ int ReplaceLinkWithOwnFile(const std::filesystem::path& path) {
     return fd;
 }
 
+// The table of a Highscore.dat that this run may read but not write (a file or folder of
+// another user's, a read-only disk), so the player still sees the stored results. Blank when
+// the file holds no table.
+ScoreTable ReadOnlyTable(const std::filesystem::path& path) {
+    ScoreRecord record;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {};
+    struct stat info {};
+    const bool holdsTable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                            info.st_size == static_cast<off_t>(kScoreFileSize) &&
+                            ReadAt(fd, record);
+    ::close(fd);
+    return holdsTable ? DecodeScoreTable(record) : ScoreTable{};
+}
+
 // The typed name in the file's code page, cut or filled with spaces to 15 characters. The
 // conversion comes first, so the length counts stored characters, not bytes of UTF-8.
 std::string FitName(std::string_view typed) {
@@ -101,6 +116,10 @@ bool HighScores::OpenScoreFile(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / "Highscore.dat";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0 && errno == ELOOP) fd = ReplaceLinkWithOwnFile(path);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        state_.Scores = ReadOnlyTable(path);
+        return false;
+    }
     if (fd < 0) return false;
 
     // Only a regular file can hold the table; the length is checked before anything is read,

@@ -17,6 +17,7 @@ class HighScores {
     // from it. A file of any length but 345 bytes holds no table: it is given a blank one and
     // cut to 345 bytes. False when the file cannot be opened, read or given its blank table:
     // Scores is then blank, results still enter the table in memory, and nothing is written.
+    // A file this run may read but not write still gives its table to Scores.
     // A Highscore.dat that is a link is read through, then replaced by a file of the program's
     // own holding the same table, so nothing is ever written outside the folder.
     bool OpenScoreFile(const std::filesystem::path& folder);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -310,5 +312,41 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"NonLatinBecomesQuestionMarks", "\xE6\x97\xA5\xE6\x9C\xAC",
                                "??             "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Highscore.dat the player may read but not write (another user's install, a read-only disk)
+// still shows its results, takes new ones in memory and is never written. Root ignores file
+// permissions, so a root run opens the file as an unprivileged user in a child process.
+TEST_F(ScoreFileTest, ReadOnlyFileStillShowsItsTable) {
+    using std::filesystem::perms;
+    const Bytes stored = FileBytes({{"Ada", 900, 9}});
+    WriteScoreFile(stored);
+    std::filesystem::permissions(ScoreFile(),
+                                 perms::owner_read | perms::group_read | perms::others_read);
+    std::filesystem::permissions(folder_, perms::owner_read | perms::owner_exec |
+                                              perms::group_read | perms::group_exec |
+                                              perms::others_read | perms::others_exec);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+        SharedState childState;
+        FakeDialogs childDialogs;
+        childDialogs.inputAnswers = {"Eve"};
+        HighScores scores(childState, childDialogs);
+        const bool opened = scores.OpenScoreFile(folder_);
+        const bool loaded = Encoded(childState.Scores) == stored;
+        childState.Points = 1000;
+        scores.RecordHighScore();
+        const bool entered =
+            Encoded(childState.Scores) == FileBytes({{"Eve", 1000, 0}, {"Ada", 900, 9}});
+        ::_exit(!opened && loaded && entered ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadScoreFile(), stored);
+}
 
 }  // namespace
