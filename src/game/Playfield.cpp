@@ -5,22 +5,19 @@
 Playfield::Playfield(SharedState& state, Surface& pic1, Surface& picPrev)
     : state_(state), pic1_(pic1), picPrev_(picPrev) {}
 
-void Playfield::DrawPiece() {
+void Playfield::DrawPiece() { FillPiece(false); }
+
+void Playfield::ErasePiece() { FillPiece(true); }
+
+void Playfield::FillPiece(bool erase) {
     const ShapeRow* shape = FindShape(state_.PieceKind, state_.PieceTurn);
     if (!shape) return;
-    const int32_t colour = state_.Colours[shape->kind];
     for (const Box& box : shape->Boxes()) {
+        // Erasing reads the background anew for each box, so it always frees exactly the cells
+        // that drawing fills, whatever they hold now.
+        const int32_t colour = erase ? pic1_.BackColor() : state_.Colours[shape->kind];
         pic1_.FillBox(state_.PieceX + box.x1, state_.PieceY + box.y1, state_.PieceX + box.x2,
                       state_.PieceY + box.y2, colour);
-    }
-}
-
-void Playfield::ErasePiece() {
-    const ShapeRow* shape = FindShape(state_.PieceKind, state_.PieceTurn);
-    if (!shape) return;
-    for (const Box& box : shape->Boxes()) {
-        pic1_.FillBox(state_.PieceX + box.x1, state_.PieceY + box.y1, state_.PieceX + box.x2,
-                      state_.PieceY + box.y2, pic1_.BackColor());
     }
 }
 

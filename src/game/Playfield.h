@@ -26,6 +26,8 @@ class Playfield {
     Surface& picPrev() { return picPrev_; }
 
   private:
+    void FillPiece(bool erase);
+
     SharedState& state_;
     Surface& pic1_;
     Surface& picPrev_;
