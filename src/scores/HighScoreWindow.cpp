@@ -1,12 +1,12 @@
 #include "scores/HighScoreWindow.h"
 
+#include "platform/Twips.h"
 #include "scores/ScoreList.h"
 
 namespace {
 
-// pic1 is 6615 x 4335 twips, at 15 twips per pixel.
-constexpr int kListPixelWidth = 441;
-constexpr int kListPixelHeight = 289;
+constexpr int kListWidth = 6615;  // twips
+constexpr int kListHeight = 4335;
 constexpr int32_t kLightBlue = 128 | (128 << 8) | (255 << 16);
 
 }  // namespace
@@ -15,7 +15,7 @@ HighScoreWindow::HighScoreWindow(const SharedState& state, Window& window, Actio
     : state_(state),
       window_(window),
       actions_(std::move(actions)),
-      list_(kListPixelWidth, kListPixelHeight, kLightBlue) {
+      list_(TwipsToPixels(kListWidth), TwipsToPixels(kListHeight), kLightBlue) {
     list_.SetFont(FontSpec{"Courier", 12});
 }
 

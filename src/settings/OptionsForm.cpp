@@ -1,5 +1,6 @@
 #include "settings/OptionsForm.h"
 
+#include "platform/Twips.h"
 #include "shared/Cp1252.h"
 
 namespace {
@@ -8,12 +9,9 @@ constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kRed = 0x0000FF;
 constexpr int kPieceScale = 4;
 
-// Fifteen twips make one pixel, the rule the window's controls are placed by.
-constexpr int Pixels(int twips) { return (twips + 7) / 15; }
-
 Surface MakeSample(int k) {
     const SampleLayout& layout = kSampleLayouts[k];
-    Surface surface(Pixels(layout.width), Pixels(layout.height), kWhite);
+    Surface surface(TwipsToPixels(layout.width), TwipsToPixels(layout.height), kWhite);
     surface.SetFont({"MS Sans Serif", k == 0 ? 9.75 : 8.25, k == 0});
     return surface;
 }
