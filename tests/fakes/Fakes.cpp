@@ -85,3 +85,18 @@ void FakeWindow::Hide() {
     visible = false;
     Log(log_, name_ + " hide");
 }
+
+void FakeHighScoreView::PrintScoreList(std::string_view header) {
+    printed.emplace_back(header);
+    Log(log_, "scores print [" + std::string(header) + "]");
+}
+
+void FakeHighScoreView::SetButtonCaption(std::string_view caption) {
+    this->caption = caption;
+    Log(log_, "scores caption " + std::string(caption));
+}
+
+void FakeHighScoreView::Show() {
+    shown = true;
+    Log(log_, "scores show");
+}

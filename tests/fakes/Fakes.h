@@ -15,6 +15,7 @@
 #include "platform/Timer.h"
 #include "platform/WavePlayer.h"
 #include "platform/Window.h"
+#include "scores/HighScoreView.h"
 
 using EventLog = std::vector<std::string>;
 
@@ -107,5 +108,20 @@ public:
 
 private:
     std::string name_;
+    EventLog* log_;
+};
+
+class FakeHighScoreView : public HighScoreView {
+public:
+    explicit FakeHighScoreView(EventLog* log = nullptr) : log_(log) {}
+    void PrintScoreList(std::string_view header) override;
+    void SetButtonCaption(std::string_view caption) override;
+    void Show() override;
+
+    std::vector<std::string> printed;  // the header of every printing
+    std::string caption;
+    bool shown = false;
+
+private:
     EventLog* log_;
 };

@@ -15,21 +15,6 @@
 #include "shared/SharedState.h"
 #include "sound/Sound.h"
 
-class FakeHighScoreView : public HighScoreView {
-  public:
-    explicit FakeHighScoreView(EventLog* log) : log_(log) {}
-    void PrintScoreList(std::string_view header) override {
-        log_->push_back("scores print [" + std::string(header) + "]");
-    }
-    void SetButtonCaption(std::string_view caption) override {
-        log_->push_back("scores caption " + std::string(caption));
-    }
-    void Show() override { log_->push_back("scores show"); }
-
-  private:
-    EventLog* log_;
-};
-
 // What held while a modal box was open.
 struct BoxMoment {
     std::string box;

@@ -15,16 +15,6 @@
 
 namespace {
 
-class FakeHighScoreView : public HighScoreView {
-  public:
-    void PrintScoreList(std::string_view header) override { printed.emplace_back(header); }
-    void SetButtonCaption(std::string_view caption) override { this->caption = caption; }
-    void Show() override { shown = true; }
-    std::vector<std::string> printed;
-    std::string caption;
-    bool shown = false;
-};
-
 class GameWindow : public testing::Test {
   protected:
     GameWindow() {
