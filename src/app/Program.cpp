@@ -54,7 +54,7 @@ void Program::ContinueFromTitle() {
 
 void Program::LoadMainMenu() {
     audio_ = std::make_unique<Audio>(state_, dialogs_);
-    Startup(state_, highScores_, settings_, audio_->sound, folder_).Run();
+    Startup(state_, highScores_, settings_, audio_->sound, dialogs_, folder_).Run();
 }
 
 void Program::EndProgram() {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Fakes.h"
 
@@ -62,11 +64,16 @@ class StartupTest : public ::testing::Test {
     fs::path Config() const { return folder_ / "plkconfig.ini"; }
     fs::path Scores() const { return folder_ / "Highscore.dat"; }
 
-    Startup::Outcome Run() {
+    // The load in `folder` (the test's folder unless given), with the program's own folder
+    // check unless one is given.
+    Startup::Outcome Run(FolderCheck check = FolderIsWritable) { return RunIn(folder_, check); }
+
+    Startup::Outcome RunIn(const fs::path& folder, FolderCheck check = FolderIsWritable) {
         HighScores highScores(state_, dialogs_);
-        SettingsFile settings(state_, folder_, dialogs_);
+        SettingsFile settings(state_, folder, dialogs_);
         Sound sound(state_, music_, wave_, dialogs_);
-        return Startup(state_, highScores, settings, sound, folder_).Run();
+        return Startup(state_, highScores, settings, sound, dialogs_, folder, std::move(check))
+            .Run();
     }
 
     // Lines 9 to 17 of a file written with the defaults.
@@ -214,6 +221,80 @@ TEST_F(StartupTest, UnwritableConfigLeavesTheDefaultsInMemory) {
     EXPECT_TRUE(fs::is_directory(Config()));
     EXPECT_EQ(ReadAll(Scores()), kBlankScoreFile);
     EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// An installed copy in a folder the player may not write: the files are read as in any other
+// folder, nothing else changes, and the player is told once, after the load, that neither
+// settings nor scores will be kept.
+struct ReadOnlyFolderCase {
+    const char* name;
+    bool withConfig;
+    bool soundDevice;
+    Startup::Outcome outcome;
+    std::vector<std::string> firstMessages;  // the boxes before the folder message
+};
+
+void PrintTo(const ReadOnlyFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupReadOnlyFolderTest : public StartupTest,
+                                  public ::testing::WithParamInterface<ReadOnlyFolderCase> {};
+
+TEST_P(StartupReadOnlyFolderTest, LoadsAsUsualThenSaysSoOnce) {
+    const ReadOnlyFolderCase& c = GetParam();
+    if (c.withConfig) WriteAll(Config(), kGoodConfig);
+    WriteAll(Scores(), OneResultScoreFile());
+    wave_.deviceCount = c.soundDevice ? 1 : 0;
+    std::vector<fs::path> checked;
+
+    const Startup::Outcome outcome = Run([&](const fs::path& folder) {
+        checked.push_back(folder);
+        return false;
+    });
+
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(checked, std::vector<fs::path>{folder_});
+    std::vector<std::string> expected = c.firstMessages;
+    expected.push_back(std::string("Plokka: ") + Startup::FolderMessage(folder_));
+    EXPECT_EQ(dialogs_.shown, expected);
+    EXPECT_NE(dialogs_.shown.back().find(folder_.string()), std::string::npos);
+    EXPECT_EQ(state_.Scores.EntryPoints[0], 500);
+    if (c.withConfig) {
+        EXPECT_EQ(ReadAll(Config()), kGoodConfig);
+        EXPECT_EQ(state_.RotateKeys[0], 65);
+    } else {
+        ExpectDefaultsInMemory();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupReadOnlyFolderTest,
+    ::testing::Values(
+        ReadOnlyFolderCase{"GoodFiles", true, true, Startup::Outcome::SettingsLoaded, {}},
+        ReadOnlyFolderCase{
+            "AfterNoSoung", true, false, Startup::Outcome::SettingsLoaded, {"No: No Soung"}},
+        ReadOnlyFolderCase{"NoConfig", false, false, Startup::Outcome::DefaultsWritten, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A program folder that is in truth a file: nothing can be opened or made in it, even by root.
+// The run goes on with a blank table and the defaults in memory, and says why once.
+TEST_F(StartupTest, FolderThatIsAFileRunsOnDefaultsAndSaysSo) {
+    const fs::path notAFolder = folder_ / "plokka";
+    WriteAll(notAFolder, "program");
+
+    EXPECT_EQ(RunIn(notAFolder), Startup::Outcome::DefaultsInMemoryOnly);
+
+    ExpectDefaultsInMemory();
+    EXPECT_EQ(state_.Scores.EntryPoints[0], 0);
+    EXPECT_EQ(dialogs_.shown,
+              std::vector<std::string>{"Plokka: " + Startup::FolderMessage(notAFolder)});
+    EXPECT_EQ(ReadAll(notAFolder), "program");
+}
+
+TEST_F(StartupTest, FolderIsWritableOnlyForAFolderThatExists) {
+    WriteAll(folder_ / "file", "x");
+    EXPECT_TRUE(FolderIsWritable(folder_));
+    EXPECT_FALSE(FolderIsWritable(folder_ / "file"));
+    EXPECT_FALSE(FolderIsWritable(folder_ / "missing"));
 }
 
 }  // namespace
