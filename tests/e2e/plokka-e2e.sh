@@ -6,9 +6,14 @@
 #      from the high-score window;
 #   3. a run with a crafted score file and settings: the well's colours and the rotate keys are
 #      the crafted ones, and a game played to its end writes the crafted table back unchanged;
-#   4. a run with a damaged settings file: it is replaced by defaults, the scores are kept, and
-#      the main menu's End ends the program.
+#   4. a run with a damaged settings file: it is replaced by defaults, the scores are kept; the
+#      options window ticks Sound and changes a rotate key, its Save writes exactly those lines,
+#      and the main menu's End ends the program;
+#   5. when the test runs as root: the program in a folder of root's, run as the user nobody,
+#      reads both files, says once that it cannot write there, and changes nothing.
 # Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER   (screenshots and logs go to OUTPUT_FOLDER)
+# Each of the five windows is shot once on its own (title, main-menu, game, options,
+# high-scores .png); the other screenshots show the whole screen at further moments.
 set -euo pipefail
 
 program=$1
@@ -116,6 +121,19 @@ click() {  # window x y
 
 shot() { import -window root "$out/$1.png" || fail "screenshot $1"; }
 
+# One window alone, once it has finished drawing: two grabs a moment apart must agree.
+window_shot() {  # window name
+    local before now
+    before=$(import -window "$1" rgb:- 2>/dev/null | md5sum)
+    for _ in $(seq 20); do
+        sleep 0.1
+        now=$(import -window "$1" rgb:- 2>/dev/null | md5sum)
+        [ "$now" = "$before" ] && break
+        before=$now
+    done
+    import -window "$1" "$out/$2.png" || fail "screenshot $2"
+}
+
 # The raw pixels of a box of the screen, as a checksum, to tell whether anything changed.
 box_sum() { import -window root -crop "$1" rgb:- | md5sum | cut -d' ' -f1; }
 
@@ -174,6 +192,10 @@ check_default_config() {  # file
 # Places in the windows, in pixels (15 twips each); without a window manager every window
 # stands at the top-left corner of the screen.
 menu_play=(52 56)
+options_sound=(296 40)
+options_rotate0=(108 241)
+options_save=(208 280)
+options_back=(80 280)
 menu_score=(308 56)
 menu_end=(436 56)
 game_end=(276 296)
@@ -215,14 +237,14 @@ step_first_run() {
         fail "the title window is not 492x283"
     [ ! -e "$folder/Highscore.dat" ] && [ ! -e "$folder/plkconfig.ini" ] ||
         fail "files were opened before the title window was left"
-    shot title
+    window_shot "$title" title
 
     press "$title" Left F2
     is_shown Plokka || fail "a key without a character left the title window"
     press "$title" p
     menu=$(window "Main Menu")
     window_gone Plokka
-    shot main-menu
+    window_shot "$menu" main-menu
 
     cmp -s "$folder/Highscore.dat" <(blank_scores) || fail "Highscore.dat is not a blank table"
     check_default_config "$folder/plkconfig.ini"
@@ -237,8 +259,11 @@ step_first_run() {
 
     click "$menu" "${menu_play[@]}"
     game=$(window Plokka)
+    # Two pieces dropped to the floor, one at each side, and a third on its way.
+    press "$game" Left Left Left Left $(printf 'Down %.0s' $(seq 22))
+    press "$game" Right Right Right Right Right $(printf 'Down %.0s' $(seq 22))
     press "$game" Left Left Down z x Right
-    shot game
+    window_shot "$game" game
 
     click "$game" "${game_pause[@]}"
     paused=$(window Paused)
@@ -340,6 +365,7 @@ step_crafted() {
     press "$again" Escape
     scores=$(window "Plokka Highscores!")
     shot high-scores-crafted
+    window_shot "$scores" high-scores
     click "$scores" "${scores_button[@]}"
     expect_exit 0
     cmp -s "$folder/Highscore.dat" <(crafted_scores) || fail "the crafted table was not read"
@@ -357,8 +383,78 @@ step_damaged_config() {
     menu=$(window "Main Menu")
     check_default_config "$folder/plkconfig.ini"
     cmp -s "$folder/Highscore.dat" <(crafted_scores) || fail "the score file changed"
+    visit_options "$folder" "$menu"
     click "$menu" "${menu_end[@]}"
     expect_exit 0
+}
+
+# The options window from the main menu's access key: Sound ticked and the first rotate key
+# made Q change exactly lines 15 and 16 of plkconfig.ini when saved; back by its button.
+visit_options() {  # folder menu
+    local config="$1/plkconfig.ini" options menu
+    cp "$config" "$work/before-options.ini"
+    press "$2" alt+o
+    options=$(window "Game Options")
+    is_shown "Main Menu" && fail "the main menu stayed on the screen beside the options"
+    window_shot "$options" options
+
+    click "$options" "${options_sound[@]}"
+    click "$options" "${options_rotate0[@]}"
+    press "$options" ctrl+a q
+    cmp -s "$config" "$work/before-options.ini" || fail "plkconfig.ini changed before Save"
+    click "$options" "${options_save[@]}"
+    is_shown "Settings not saved" && fail "the options were not saved"
+    { head -n 14 "$work/before-options.ini"; printf '#TRUE#\r\n81\r\n88\r\n'; } >"$work/expected.ini"
+    cmp -s "$config" "$work/expected.ini" ||
+        fail "Save wrote $(tail -n 3 "$config" | tr '\r\n' '  '), expected Sound on and keys 81, 88"
+    shot options-saved
+
+    click "$options" "${options_back[@]}"
+    menu=$(window "Main Menu")
+    window_gone "Game Options"
+    cmp -s "$config" "$work/expected.ini" || fail "going back to the main menu changed plkconfig.ini"
+}
+
+# --- 5. a folder the player cannot write ----------------------------------------------------
+# A visible window with the name other than the given one, waiting up to ten seconds for it.
+other_window() {  # name id
+    local id
+    for _ in $(seq 200); do
+        id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+        sleep 0.05
+    done
+    fail "no second window \"$1\""
+}
+
+step_read_only_folder() {
+    local folder title box menu before
+    folder=$(fresh_folder read-only)
+    crafted_scores >"$folder/Highscore.dat"
+    cp "$work/crafted.ini" "$folder/plkconfig.ini"
+    chmod 755 "$work" "$folder"
+    chmod 644 "$folder/Highscore.dat" "$folder/plkconfig.ini"
+    before=$(cd "$folder" && ls -l --time-style=+%s.%N && md5sum Highscore.dat plkconfig.ini)
+
+    # The runtime folder of the test's own user is no place for nobody.
+    (cd / && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
+        SDL_AUDIODRIVER=dummy HOME=/nonexistent DISPLAY="$display" \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups "$folder/plokka") \
+        >"$out/read-only-run.log" 2>&1 &
+    app_pid=$!
+    title=$(window Plokka)
+    press "$title" p
+    box=$(other_window Plokka "$title")
+    is_shown "Main Menu" && fail "the main menu came before the folder message"
+    shot read-only-folder
+    press "$box" Return
+    menu=$(window "Main Menu")
+    window_gone Plokka
+    click "$menu" "${menu_end[@]}"
+    expect_exit 0
+    [ "$(cd "$folder" && ls -l --time-style=+%s.%N && md5sum Highscore.dat plkconfig.ini)" = "$before" ] ||
+        fail "the program changed its read-only folder"
 }
 
 start_xvfb
@@ -371,5 +467,11 @@ echo "e2e: first run: files created, high-score list, game, pause, end"
 step_crafted
 echo "e2e: crafted files: colours, rotate keys and scores read; game over"
 step_damaged_config
-echo "e2e: damaged settings replaced by defaults"
+echo "e2e: damaged settings replaced by defaults; options changed and saved"
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    step_read_only_folder
+    echo "e2e: read-only folder: told once, files read and left alone"
+else
+    echo "e2e: read-only folder skipped: it needs root to run the program as another user"
+fi
 echo "e2e: passed; screenshots in $out"
