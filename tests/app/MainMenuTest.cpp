@@ -9,21 +9,6 @@
 
 namespace {
 
-class FakeHighScoreView : public HighScoreView {
-  public:
-    explicit FakeHighScoreView(EventLog* log) : log_(log) {}
-    void PrintScoreList(std::string_view header) override {
-        log_->push_back("scores print " + std::string(header));
-    }
-    void SetButtonCaption(std::string_view caption) override {
-        log_->push_back("scores caption " + std::string(caption));
-    }
-    void Show() override { log_->push_back("scores show"); }
-
-  private:
-    EventLog* log_;
-};
-
 class MainMenuTest : public ::testing::Test {
   protected:
     EventLog log_;
@@ -45,9 +30,9 @@ TEST_F(MainMenuTest, LoadRunsOnceAtTheFirstShowing) {
     menu_.ClickHighScore();
     menu_.Show();
 
-    EXPECT_EQ(log_,
-              (EventLog{"load", "menu show", "menu hide", "options show", "menu show", "menu hide",
-                        "scores print " + std::string(kShortHeader), "scores show", "menu show"}));
+    EXPECT_EQ(log_, (EventLog{"load", "menu show", "menu hide", "options show", "menu show",
+                              "menu hide", "scores print [" + std::string(kShortHeader) + "]",
+                              "scores show", "menu show"}));
 }
 
 struct ButtonCase {
@@ -75,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"Options", &MainMenu::ClickOptions, {"menu hide", "options show"}},
                       ButtonCase{"HighScore",
                                  &MainMenu::ClickHighScore,
-                                 {"menu hide", "scores print " + std::string(kShortHeader),
+                                 {"menu hide", "scores print [" + std::string(kShortHeader) + "]",
                                   "scores show"}},
                       // The end leaves the windows as they are: the program goes with them.
                       ButtonCase{"End", &MainMenu::ClickEnd, {"end"}}),

@@ -13,24 +13,13 @@
 
 namespace {
 
-class NullHighScoreView : public HighScoreView {
-  public:
-    explicit NullHighScoreView(EventLog* log) : log_(log) {}
-    void PrintScoreList(std::string_view) override { log_->push_back("scores print"); }
-    void SetButtonCaption(std::string_view) override {}
-    void Show() override { log_->push_back("scores show"); }
-
-  private:
-    EventLog* log_;
-};
-
 class MainMenuWindowTest : public ::testing::Test {
   protected:
     EventLog log_;
     FakeWindow menuWindow_{"menu", &log_};
     FakeWindow game_{"game", &log_};
     FakeWindow options_{"options", &log_};
-    NullHighScoreView scores_{&log_};
+    FakeHighScoreView scores_{&log_};
     MainMenu menu_{{menuWindow_, game_, options_, scores_}, {}, [this] { log_.push_back("end"); }};
     frmMainMenu window_{menu_};
 };
@@ -87,11 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "&Options",
                    QRect(112, 32, 121, 49),
                    {"menu hide", "options show"}},
-        ButtonCase{"cmdScore",
-                   &frmMainMenu::cmdScore,
-                   "&High Score",
-                   QRect(240, 32, 137, 49),
-                   {"menu hide", "scores print", "scores show"}},
+        ButtonCase{
+            "cmdScore",
+            &frmMainMenu::cmdScore,
+            "&High Score",
+            QRect(240, 32, 137, 49),
+            {"menu hide", "scores print [" + std::string(kShortHeader) + "]", "scores show"}},
         ButtonCase{"cmdEnd", &frmMainMenu::cmdEnd, "&End", QRect(384, 32, 105, 49), {"end"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
