@@ -8,7 +8,7 @@
 // The modal boxes and dialogs of the window system. Texts are UTF-8. Each call returns when the
 // player has closed the box.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // A message with an OK button and no icon.

@@ -8,7 +8,7 @@
 // "rewind" and "close", matched without regard to letter case. A command that finds no open
 // file, or cannot be carried out, does nothing and reports nothing.
 class MusicPlayer {
-public:
+  public:
     virtual ~MusicPlayer() = default;
 
     // The file that the next "open" opens; it keeps its value when the file is closed.

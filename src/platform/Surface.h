@@ -33,7 +33,7 @@ struct PrintedLine {
 // Printed text is kept as lines beside the pixels: nothing in the game reads text back, and the
 // widget that shows the surface draws the lines over the pixels in its toolkit's fonts.
 class Surface {
-public:
+  public:
     Surface(int pixelWidth, int pixelHeight, int32_t backColour = 0xFFFFFF);
 
     // Logical coordinates run from (0, 0) at the top-left corner to (width, height) at the
@@ -73,7 +73,7 @@ public:
     // Called after every change, so a widget can repaint.
     void SetChangeHandler(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
-private:
+  private:
     int PixelX(int x) const;
     int PixelY(int y) const;
     void Changed() const;

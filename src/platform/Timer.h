@@ -4,7 +4,7 @@
 
 // A repeating millisecond timer whose ticks arrive on the user-interface thread.
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
     virtual void SetInterval(int milliseconds) = 0;
     virtual int Interval() const = 0;

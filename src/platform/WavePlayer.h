@@ -5,7 +5,7 @@
 
 // Plays wave files over whatever music is playing, and counts the sound output devices.
 class WavePlayer {
-public:
+  public:
     virtual ~WavePlayer() = default;
 
     // Plays the file and returns when it has ended. A file that is empty, missing or cannot be

@@ -5,7 +5,7 @@
 
 // Uniform random numbers in [0, 1), seeded from the clock, or from a fixed seed in tests.
 class Random {
-public:
+  public:
     Random() { SeedFromClock(); }
     explicit Random(uint32_t seed) : engine_(seed) {}
 
@@ -18,6 +18,6 @@ public:
     // The whole part of Next() * n: uniform over 0 to n - 1.
     int32_t Below(int32_t n) { return static_cast<int32_t>(Next() * n); }
 
-private:
+  private:
     std::mt19937 engine_;
 };

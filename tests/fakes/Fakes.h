@@ -20,7 +20,7 @@
 using EventLog = std::vector<std::string>;
 
 class FakeTimer : public Timer {
-public:
+  public:
     explicit FakeTimer(EventLog* log = nullptr) : log_(log) {}
     void SetInterval(int milliseconds) override;
     int Interval() const override { return interval_; }
@@ -30,9 +30,11 @@ public:
     void SetTickHandler(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
 
     // Runs one tick as the timer would, whether or not it is running.
-    void Tick() { if (onTick_) onTick_(); }
+    void Tick() {
+        if (onTick_) onTick_();
+    }
 
-private:
+  private:
     EventLog* log_;
     int interval_ = 0;
     bool running_ = false;
@@ -41,7 +43,7 @@ private:
 
 // Answers are taken from queues; an empty queue gives OK/Yes, the preset text, Cancel.
 class FakeDialogs : public Dialogs {
-public:
+  public:
     explicit FakeDialogs(EventLog* log = nullptr) : log_(log) {}
     void Message(std::string_view text, std::string_view title) override;
     bool AskYesNo(std::string_view text, std::string_view title) override;
@@ -60,13 +62,13 @@ public:
 
     std::vector<std::string> shown;  // "title: text" of every box, in order
 
-private:
+  private:
     void Record(std::string entry);
     EventLog* log_;
 };
 
 class FakeMusicPlayer : public MusicPlayer {
-public:
+  public:
     explicit FakeMusicPlayer(EventLog* log = nullptr) : log_(log) {}
     void SetFileName(std::string path) override { fileName_ = std::move(path); }
     const std::string& FileName() const override { return fileName_; }
@@ -76,18 +78,20 @@ public:
     }
 
     // Raises the completion notification as the player would at the end of the file.
-    void Complete() { if (onComplete_) onComplete_(1); }
+    void Complete() {
+        if (onComplete_) onComplete_(1);
+    }
 
     std::vector<std::string> commands;
 
-private:
+  private:
     EventLog* log_;
     std::string fileName_;
     std::function<void(int)> onComplete_;
 };
 
 class FakeWavePlayer : public WavePlayer {
-public:
+  public:
     explicit FakeWavePlayer(EventLog* log = nullptr) : log_(log) {}
     void PlayAndWait(const std::string& path) override;
     int32_t OutputDeviceCount() override { return deviceCount; }
@@ -95,24 +99,24 @@ public:
     int32_t deviceCount = 1;
     std::vector<std::string> played;
 
-private:
+  private:
     EventLog* log_;
 };
 
 class FakeWindow : public Window {
-public:
+  public:
     FakeWindow(std::string name, EventLog* log = nullptr) : name_(std::move(name)), log_(log) {}
     void Show() override;
     void Hide() override;
     bool visible = false;
 
-private:
+  private:
     std::string name_;
     EventLog* log_;
 };
 
 class FakeHighScoreView : public HighScoreView {
-public:
+  public:
     explicit FakeHighScoreView(EventLog* log = nullptr) : log_(log) {}
     void PrintScoreList(std::string_view header) override;
     void SetButtonCaption(std::string_view caption) override;
@@ -122,6 +126,6 @@ public:
     std::string caption;
     bool shown = false;
 
-private:
+  private:
     EventLog* log_;
 };

@@ -18,7 +18,7 @@ std::string Name(const testing::TestParamInfo<PixelSize>& info) {
 // The playfield's logical grid of 10 x 21 cells at pixel sizes the window can have: 96 dpi
 // (193 x 352), odd sizes, fractional and whole HiDPI multiples, and one pixel per unit.
 class PlayfieldMapping : public testing::TestWithParam<PixelSize> {
-protected:
+  protected:
     PlayfieldMapping() : surface(GetParam().width, GetParam().height, 0x000000) {
         surface.SetScale(100, 210);
     }
@@ -49,7 +49,8 @@ TEST_P(PlayfieldMapping, BoxColoursExactlyItsCells) {
     for (int r = 0; r < 21; ++r) {
         for (int c = 0; c < 10; ++c) {
             const bool inside = c >= 3 && c < 5 && r >= 4 && r < 7;
-            EXPECT_EQ(surface.Point(10 * c + 5, 10 * r + 5), inside ? 0xABCDEF : 0) << c << "," << r;
+            EXPECT_EQ(surface.Point(10 * c + 5, 10 * r + 5), inside ? 0xABCDEF : 0)
+                << c << "," << r;
         }
     }
 }

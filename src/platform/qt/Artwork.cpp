@@ -22,7 +22,8 @@ QImage BackgroundPicture(QSize size, QColor top, QColor bottom) {
 
 void SetBackgroundPicture(QWidget* window, QColor top, QColor bottom) {
     QPalette palette = window->palette();
-    palette.setBrush(QPalette::Window, QPixmap::fromImage(BackgroundPicture(window->size(), top, bottom)));
+    palette.setBrush(QPalette::Window,
+                     QPixmap::fromImage(BackgroundPicture(window->size(), top, bottom)));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }
@@ -50,6 +51,7 @@ QImage IconPicture(int size) {
 
 QIcon PlokkaIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) icon.addPixmap(QPixmap::fromImage(IconPicture(size)));
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addPixmap(QPixmap::fromImage(IconPicture(size)));
     return icon;
 }

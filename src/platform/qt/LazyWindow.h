@@ -9,7 +9,7 @@
 // A top-level window that is created at its first use (its load steps run then) and afterwards
 // only hidden and shown again, for the rest of the run.
 class LazyWindow : public Window {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<QWidget>()>;
     explicit LazyWindow(Factory create) : create_(std::move(create)) {}
 
@@ -30,7 +30,7 @@ public:
         if (widget_) widget_->hide();
     }
 
-private:
+  private:
     Factory create_;
     std::unique_ptr<QWidget> widget_;
 };

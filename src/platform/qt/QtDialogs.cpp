@@ -54,7 +54,8 @@ std::string QtDialogs::OpenFile(std::string_view typeName, std::string_view patt
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter(Q(typeName) + " (" + Q(pattern) + ")");
-    const QString presetPath = QFile::decodeName(QByteArray(preset.data(), qsizetype(preset.size())));
+    const QString presetPath =
+        QFile::decodeName(QByteArray(preset.data(), qsizetype(preset.size())));
     if (!presetPath.isEmpty()) {
         const QFileInfo info(presetPath);
         if (info.dir().exists()) dialog.setDirectory(info.dir());

@@ -9,7 +9,7 @@ class QWidget;
 // The platform's dialogs on Qt: message boxes, the input box, one colour chooser for the whole
 // run (it keeps its current colour) and the file-open dialog.
 class QtDialogs : public Dialogs {
-public:
+  public:
     QtDialogs();
     void Message(std::string_view text, std::string_view title) override;
     bool AskYesNo(std::string_view text, std::string_view title) override;
@@ -19,6 +19,6 @@ public:
     std::string OpenFile(std::string_view typeName, std::string_view pattern,
                          std::string_view preset) override;
 
-private:
+  private:
     QColor currentColour_;
 };

@@ -5,7 +5,7 @@
 #include "platform/Timer.h"
 
 class QtTimer : public Timer {
-public:
+  public:
     QtTimer();
     void SetInterval(int milliseconds) override { timer_.setInterval(milliseconds); }
     int Interval() const override { return timer_.interval(); }
@@ -14,7 +14,7 @@ public:
     bool IsRunning() const override { return timer_.isActive(); }
     void SetTickHandler(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
 
-private:
+  private:
     QTimer timer_;
     std::function<void()> onTick_;
 };

@@ -10,7 +10,7 @@
 // corner, one text line under the other. Key-down events arrive as virtual-key codes, clicks as
 // a plain callback. The widget repaints only when the surface has changed.
 class SurfaceWidget : public QWidget {
-public:
+  public:
     SurfaceWidget(Surface& surface, QWidget* parent);
     ~SurfaceWidget() override;
 
@@ -19,12 +19,12 @@ public:
     void SetKeyDownHandler(std::function<void(int16_t keyCode)> onKeyDown);
     void SetClickHandler(std::function<void()> onClick);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     Surface& surface_;
     std::function<void(int16_t)> onKeyDown_;
     std::function<void()> onClick_;

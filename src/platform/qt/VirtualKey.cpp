@@ -5,6 +5,7 @@
 
 namespace {
 
+// clang-format off
 // Qt keys whose virtual-key code is not their own character code.
 constexpr std::array<std::pair<int, int16_t>, 38> kSpecialKeys = {{
     {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},        {Qt::Key_Backtab, 9},
@@ -29,6 +30,7 @@ constexpr std::array<std::pair<int, int16_t>, 10> kShiftedDigits = {{
     {Qt::Key_AsciiCircum, '6'}, {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'},
     {Qt::Key_ParenLeft, '9'},
 }};
+// clang-format on
 
 }  // namespace
 
@@ -37,7 +39,8 @@ int16_t VirtualKeyCode(const QKeyEvent& event) {
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
         return static_cast<int16_t>(key);  // Qt uses the capital letter's and digit's code.
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<int16_t>(112 + key - Qt::Key_F1);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return static_cast<int16_t>(112 + key - Qt::Key_F1);
     for (const auto& [qtKey, code] : kSpecialKeys) {
         if (qtKey == key) return code;
     }
