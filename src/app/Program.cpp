@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/ui/frmMainMenu.h"
 #include "game/ui/frmGame.h"
@@ -44,6 +45,9 @@ void Program::Start() {
     splash_ = new frmSplash({[this] { ContinueFromTitle(); }, [this] { EndProgram(); }});
     splash_->show();
     splash_->activateWindow();
+    // The sound libraries load while the player reads the title. Not at once: mapping some
+    // fifty libraries beside the window's own first steps delays the window by several ms.
+    QTimer::singleShot(std::chrono::milliseconds(100), [] { SdlAudio::PrepareInBackground(); });
 }
 
 void Program::ContinueFromTitle() {

@@ -1,9 +1,8 @@
-#define SDL_MAIN_HANDLED
 #include "platform/sdl/SdlAudio.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <dlfcn.h>
+
+#include "platform/sdl/SdlLibrary.h"
 
 namespace {
 
@@ -56,23 +55,24 @@ void RestoreAlsa(void* library) {
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
+    if (!sdl_) return;
     alsa_ = SilenceAlsa();
-    SDL_SetMainReady();
+    sdl_->SDL_SetMainReady();
     // Qt runs the event loop and SDL's events are never read, so SDL must not take over
     // SIGINT and SIGTERM: the program would no longer end when asked to.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     sdlStarted_ = true;
     // The MIDI decoder is loaded now rather than at the first music file, so opening the music
     // in a game costs only the file and the soundfont.
-    Mix_Init(MIX_INIT_MID);
+    sdl_->Mix_Init(MIX_INIT_MID);
     SilenceFluidSynth();
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) return;
+    if (sdl_->Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) return;
     Uint16 format = 0;
     int channels = 0;
-    if (Mix_QuerySpec(&frequency_, &format, &channels) == 0) {
-        Mix_CloseAudio();
+    if (sdl_->Mix_QuerySpec(&frequency_, &format, &channels) == 0) {
+        sdl_->Mix_CloseAudio();
         return;
     }
     bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
@@ -80,19 +80,21 @@ SdlAudio::SdlAudio() {
     open_ = frequency_ > 0 && bytesPerFrame_ > 0;
 }
 
+void SdlAudio::PrepareInBackground() { PreloadSdlLibrary(); }
+
 SdlAudio::~SdlAudio() {
-    if (open_) Mix_CloseAudio();
+    if (open_) sdl_->Mix_CloseAudio();
     if (sdlStarted_) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (SDL_WasInit(0) == 0) SDL_Quit();
+        sdl_->Mix_Quit();
+        sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sdl_->SDL_WasInit(0) == 0) sdl_->SDL_Quit();
     }
     RestoreAlsa(alsa_);
 }
 
 int32_t SdlAudio::OutputDeviceCount() const {
     if (!sdlStarted_) return 0;
-    return SDL_GetNumAudioDevices(0);
+    return sdl_->SDL_GetNumAudioDevices(0);
 }
 
 std::chrono::microseconds SdlAudio::DurationOfBytes(uint32_t byteCount) const {

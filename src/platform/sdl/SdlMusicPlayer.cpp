@@ -1,7 +1,5 @@
 #include "platform/sdl/SdlMusicPlayer.h"
 
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/MidiLength.h"
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SoundFile.h"
 
 namespace {
@@ -56,14 +55,14 @@ SdlMusicPlayer::SdlMusicPlayer(SdlAudio& audio) : audio_(audio) {
     endTimer_.callOnTimeout(&context_, [this] { OnEndTimer(); });
     if (audio_.IsOpen()) {
         hookTarget.store(this);
-        Mix_HookMusicFinished(&SdlMusicPlayer::MixerFinishedHook);
+        audio_.Sdl().Mix_HookMusicFinished(&SdlMusicPlayer::MixerFinishedHook);
     }
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() {
     if (audio_.IsOpen()) {
         // Setting the hook waits for the mixer's lock, so no hook is running once it returns.
-        Mix_HookMusicFinished(nullptr);
+        audio_.Sdl().Mix_HookMusicFinished(nullptr);
         SdlMusicPlayer* self = this;
         hookTarget.compare_exchange_strong(self, nullptr);
     }
@@ -88,15 +87,15 @@ void SdlMusicPlayer::Command(std::string_view word) {
 void SdlMusicPlayer::Open(const std::string& path) {
     Close();
     if (!audio_.IsOpen() || !IsPlainFile(path)) return;
-    music_ = Mix_LoadMUS(path.c_str());
+    music_ = audio_.Sdl().Mix_LoadMUS(path.c_str());
     if (!music_) return;
-    if (Mix_GetMusicType(music_) == MUS_MID) {
+    if (audio_.Sdl().Mix_GetMusicType(music_) == MUS_MID) {
         // The synthesiser takes any file named .mid and fails only once it plays, reporting
         // the end at once; the game would then reopen the file many times a second. A MIDI
         // file is therefore played only when its length can be read from it.
         length_ = MidiFileLength(path);
         if (!length_) {
-            Mix_FreeMusic(music_);
+            audio_.Sdl().Mix_FreeMusic(music_);
             music_ = nullptr;
             return;
         }
@@ -112,13 +111,13 @@ void SdlMusicPlayer::Play() {
         // reported. The mixer's report of a MIDI run is not wanted: it comes seconds late.
         ++run_;
         soundingRun_.store(length_ ? 0 : run_);
-        if (Mix_PlayMusic(music_, 0) != 0) {
+        if (audio_.Sdl().Mix_PlayMusic(music_, 0) != 0) {
             soundingRun_.store(0);
             return;
         }
         playedBefore_ = {};
     } else if (state_ == State::Paused) {
-        Mix_ResumeMusic();
+        audio_.Sdl().Mix_ResumeMusic();
     } else {
         if (state_ == State::AtEnd) ReportEndAgain();
         return;
@@ -130,7 +129,7 @@ void SdlMusicPlayer::Play() {
 
 void SdlMusicPlayer::Stop() {
     if (state_ != State::Playing) return;
-    Mix_PauseMusic();
+    audio_.Sdl().Mix_PauseMusic();
     playedBefore_ += Clock::now() - resumedAt_;
     state_ = State::Paused;
     endTimer_.stop();
@@ -147,7 +146,7 @@ void SdlMusicPlayer::Rewind() {
 void SdlMusicPlayer::Close() {
     if (!music_) return;
     Halt();
-    Mix_FreeMusic(music_);
+    audio_.Sdl().Mix_FreeMusic(music_);
     music_ = nullptr;
     length_.reset();
     state_ = State::Closed;
@@ -156,7 +155,7 @@ void SdlMusicPlayer::Close() {
 void SdlMusicPlayer::Halt() {
     endTimer_.stop();
     soundingRun_.store(0);
-    Mix_HaltMusic();
+    audio_.Sdl().Mix_HaltMusic();
 }
 
 Clock::duration SdlMusicPlayer::Played() const {

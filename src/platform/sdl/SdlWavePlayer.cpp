@@ -1,8 +1,6 @@
 #include "platform/sdl/SdlWavePlayer.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
+#include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SoundFile.h"
 
 namespace {
@@ -17,14 +15,15 @@ constexpr std::chrono::milliseconds kWaitMargin{100};
 
 void SdlWavePlayer::PlayAndWait(const std::string& path) {
     if (!audio_.IsOpen() || !IsWaveFile(path)) return;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    const SdlLibrary& sdl = audio_.Sdl();
+    Mix_Chunk* chunk = sdl.Mix_LoadWAV(path.c_str());
     if (!chunk) return;
     const auto deadline = Clock::now() + audio_.DurationOfBytes(chunk->alen) +
                           2 * audio_.BufferDuration() + kWaitMargin;
-    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    const int channel = sdl.Mix_PlayChannel(-1, chunk, 0);
     if (channel >= 0) {
-        while (Mix_Playing(channel) && Clock::now() < deadline) SDL_Delay(1);
-        Mix_HaltChannel(channel);
+        while (sdl.Mix_Playing(channel) && Clock::now() < deadline) sdl.SDL_Delay(1);
+        sdl.Mix_HaltChannel(channel);
     }
-    Mix_FreeChunk(chunk);
+    sdl.Mix_FreeChunk(chunk);
 }
