@@ -1,22 +1,44 @@
 #include "platform/qt/Artwork.h"
 
-#include <QLinearGradient>
+#include <algorithm>
+
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
 
+namespace {
+
+int Between(int from, int to, int step, int steps) { return from + (to - from) * step / steps; }
+
+// The colour seen through the faint white of a grid line.
+QRgb UnderGrid(QRgb colour) {
+    constexpr int kAlpha = 28;
+    const auto lighten = [](int c) { return c + (255 - c) * kAlpha / 255; };
+    return qRgb(lighten(qRed(colour)), lighten(qGreen(colour)), lighten(qBlue(colour)));
+}
+
+}  // namespace
+
 QImage BackgroundPicture(QSize size, QColor top, QColor bottom) {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 0, size.height());
-    gradient.setColorAt(0, top);
-    gradient.setColorAt(1, bottom);
-    painter.fillRect(image.rect(), gradient);
+    // Each row of the gradient is of one colour, and each pixel of a grid line lightens it by
+    // the same amount, so the picture is filled row by row: the painter, blending pixel by
+    // pixel, took some 5 ms for one window, before the window could show.
     constexpr int kCell = 16;
-    painter.setPen(QColor(255, 255, 255, 28));
-    for (int x = 0; x < size.width(); x += kCell) painter.drawLine(x, 0, x, size.height());
-    for (int y = 0; y < size.height(); y += kCell) painter.drawLine(0, y, size.width(), y);
+    QImage image(size, QImage::Format_RGB32);
+    const int steps = std::max(1, size.height() - 1);
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb gradient = qRgb(Between(top.red(), bottom.red(), y, steps),
+                                   Between(top.green(), bottom.green(), y, steps),
+                                   Between(top.blue(), bottom.blue(), y, steps));
+        const bool gridRow = y % kCell == 0;
+        const QRgb base = gridRow ? UnderGrid(gradient) : gradient;
+        // Where a row of the grid crosses a column, both lines lighten the pixel.
+        const QRgb column = UnderGrid(base);
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(row, row + size.width(), base);
+        for (int x = 0; x < size.width(); x += kCell) row[x] = column;
+    }
     return image;
 }
 
@@ -50,8 +72,12 @@ QImage IconPicture(int size) {
 }
 
 QIcon PlokkaIcon() {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(IconPicture(size)));
+    // Drawn once for every window: copies of a QIcon share its pictures.
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (const int size : {16, 32, 48, 64, 128, 256})
+            sizes.addPixmap(QPixmap::fromImage(IconPicture(size)));
+        return sizes;
+    }();
     return icon;
 }
