@@ -72,10 +72,13 @@ QImage IconPicture(int size) {
 }
 
 QIcon PlokkaIcon() {
-    // Drawn once for every window: copies of a QIcon share its pictures.
+    // Drawn once for every window: copies of a QIcon share its pictures. The sizes are those
+    // of title bars, task bars and window lists; larger ones come from the installed theme
+    // icons. Each size is drawn and sent to the X server before a window maps: with 128 and
+    // 256 as well, the title window took some 4 ms longer to show.
     static const QIcon icon = [] {
         QIcon sizes;
-        for (const int size : {16, 32, 48, 64, 128, 256})
+        for (const int size : {16, 24, 32, 48, 64})
             sizes.addPixmap(QPixmap::fromImage(IconPicture(size)));
         return sizes;
     }();
