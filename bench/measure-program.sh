@@ -1,32 +1,46 @@
 #!/usr/bin/env bash
-# Measures the real program on a private X server, beside a minimal Qt Widgets program (one
-# window, one button) measured in the same run as the floor. Medians of several runs:
-#   start    from the start of the process to its first window mapped (the title window)
-#   continue from the key press on the title window to the main menu mapped (the menu's load:
-#            sound session, both files); the floor replaces its window by a new one
-#   rss      resident memory after 3 s of a running game (the floor: its idle window)
-#   cpu      processor time over 10 s of a running game at level 0 (the floor: idle)
-# Each figure is printed with its ratio to the floor. Not part of the tests.
+# Measures the whole program side by side with its floor, and the game's and the sound layer's
+# benchmarks, in one run; prints one table with the goals. Not part of the tests.
 #
-# Usage: bench/measure-program.sh [RUNS]   (builds build/measure in Release first)
+# The program runs on a private X server (Xvfb, SDL's dummy audio driver) beside the floor: a
+# minimal Qt Widgets program of one window and one button, built in the same Release build with
+# the same flags (bench/program/Floor.cpp). Windows are timed from the X server's own events by
+# bench/program/XWatch.cpp: mapped (MapNotify) and first drawn into (DAMAGE). Medians of RUNS
+# runs, each of:
+#   start     from the start of the process to the title window mapped (and drawn)
+#   continue  from a key pressed on the title window to the main menu mapped (and drawn): the
+#             sound session, both files, the device check; the floor replaces its window
+#   rss       resident memory 3 s into a game with music (the floor: its idle window)
+#   cpu       processor time over 10 s of that game at level 0 (the floor: idle)
+# and, in three more runs with sound off, the game's processor time without the synthesiser.
+# A second floor, whose button is sized to its text before its window shows (as the title
+# window's labels are), is timed for start and continue only.
+#
+# Usage: bench/measure-program.sh [RUNS]   (at least 7; builds build/bench in Release first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
-build=build/measure
+runs=${1:-7}
+[ "$runs" -ge 7 ] || { echo "measure: RUNS must be at least 7" >&2; exit 1; }
+build=build/bench
+quiet_runs=3
 
-for tool in Xvfb xdotool xdpyinfo g++ pkg-config; do
+for tool in Xvfb xdotool xdpyinfo cmake ninja; do
     command -v "$tool" >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
 done
 
-echo "measure: building the program in $build (Release)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOKKA_TESTS=OFF >/dev/null
-cmake --build "$build" --target plokka >/dev/null
+echo "measure: building in $build (Release)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOKKA_TESTS=OFF \
+    -DPLOKKA_BENCHMARKS=ON >/dev/null
+cmake --build "$build" --target plokka plokka_floor plokka_xwatch plokka_make_sound_files \
+    bench_game bench_sound measure_music_gap >/dev/null
 
 work=$(mktemp -d /tmp/plokka-measure-XXXXXX)
 xvfb_pid=""
 app_pid=""
+watch_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$watch_pid" ]; then wait "$watch_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -34,41 +48,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# The floor: one window with one button; a key replaces the window by a new one, as the title
-# window gives way to the main menu.
-cat >"$work/floor.cpp" <<'EOF'
-#include <QApplication>
-#include <QKeyEvent>
-#include <QPushButton>
-#include <QWidget>
-
-class Window : public QWidget {
-public:
-    explicit Window(const char* title) {
-        setWindowTitle(title);
-        setFixedSize(489, 116);
-        auto* button = new QPushButton("&Play!", this);
-        button->setGeometry(0, 32, 105, 49);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent*) override {
-        hide();
-        (new Window("Floor Next"))->show();
-    }
-};
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    Window window("Floor");
-    window.show();
-    return app.exec();
-}
-EOF
-echo "measure: building the floor program"
-# shellcheck disable=SC2046
-g++ -O2 -fPIC -std=c++17 "$work/floor.cpp" -o "$work/floor" $(pkg-config --cflags --libs Qt6Widgets)
 
 for n in $(seq 140 240); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
@@ -88,23 +67,25 @@ done
 [ -n "$xvfb_pid" ] || { echo "measure: no free display" >&2; exit 1; }
 
 export SDL_AUDIODRIVER=dummy
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 ticks=$(getconf CLK_TCK)
+xwatch="$build/plokka_xwatch"
 
-now_ms() { date +%s%3N; }
-
-# Polls without pause for a mapped window of that exact name; prints its id.
-wait_window() {
-    local id
-    for _ in $(seq 20000); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
+# Starts a program under the watcher; sets app_pid, watch_pid and started ("mapped drawn").
+start_program() {  # window-name program [argument...]
+    local out="$work/started" name=$1 mapped drawn
+    shift
+    : >"$out"
+    "$xwatch" start "$name" "$@" >"$out" 2>"$work/watch.err" &
+    watch_pid=$!
+    while [ ! -s "$out" ]; do
+        kill -0 "$watch_pid" 2>/dev/null || { cat "$work/watch.err" >&2; exit 1; }
+        sleep 0.01
     done
-    echo "measure: no window \"$1\"" >&2
-    exit 1
+    read -r app_pid mapped drawn <"$out"
+    started="$mapped $drawn"
 }
 
 # Ends the program with SIGTERM, as a logout would; one that does not end within 5 s is killed
@@ -119,69 +100,149 @@ stop_program() {
         echo "measure: the program did not end on SIGTERM" >&2
         kill -9 "$app_pid"
     fi
-    wait "$app_pid" 2>/dev/null || true
+    wait "$watch_pid" 2>/dev/null || true
     app_pid=""
+    watch_pid=""
 }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
-# One run: start, continue, then the figures of the running state. Prints
-# "start_ms continue_ms rss_kib cpu_percent".
+# One run. Prints "start_mapped start_drawn continue_mapped continue_drawn rss_kib cpu_percent".
 measure() {  # program first-window next-window after-next
-    local program=$1 first=$2 next=$3 t0 t1 t2 t3 id cpu0 cpu1 rss
-    t0=$(now_ms)
-    "$program" >/dev/null 2>&1 &
-    app_pid=$!
-    id=$(wait_window "$first")
-    t1=$(now_ms)
+    local program=$1 first=$2 next=$3 continued cpu0 cpu1 rss
+    start_program "$first" "$program"
     sleep 0.5
-    t2=$(now_ms)
-    xdotool windowfocus --sync "$id" key p
-    id=$(wait_window "$next")
-    t3=$(now_ms)
-    "$4" "$id"
+    continued=$("$xwatch" key "$first" p "$next")
+    "$4"
     sleep 3
     rss=$(rss_kib "$app_pid")
     cpu0=$(cpu_ticks "$app_pid")
     sleep 10
     cpu1=$(cpu_ticks "$app_pid")
     stop_program
-
-    echo "$((t1 - t0)) $((t3 - t2)) $rss $(awk -v d=$((cpu1 - cpu0)) -v t="$ticks" 'BEGIN { printf "%.2f", 100 * d / t / 10 }')"
+    echo "$started $continued $rss $(awk -v d=$((cpu1 - cpu0)) -v t="$ticks" 'BEGIN { printf "%.2f", 100 * d / t / 10 }')"
 }
 
-start_game() { xdotool mousemove --window "$1" 52 56 click 1; wait_window Plokka >/dev/null; }
+# Start and continue only, of the floor whose button is sized to its text. Prints
+# "start_mapped start_drawn continue_mapped continue_drawn".
+measure_sized_floor() {
+    local continued
+    start_program Floor "$build/plokka_floor" --sized
+    sleep 0.5
+    continued=$("$xwatch" key Floor p "Floor Next")
+    stop_program
+    echo "$started $continued"
+}
+
+# Plays from the main menu; the game's window is named as the title window was.
+start_game() {
+    local menu
+    menu=$(xdotool search --onlyvisible --name '^Main Menu$' | head -n 1)
+    xdotool mousemove --window "$menu" 52 56 click 1
+    for _ in $(seq 200); do
+        xdotool search --onlyvisible --name '^Plokka$' >/dev/null 2>&1 && return 0
+        sleep 0.02
+    done
+    echo "measure: the game did not start" >&2
+    exit 1
+}
 stay() { :; }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# A folder with the program, sound files and a plkconfig.ini with sound on (or off).
+make_folder() {  # folder sound
+    local folder=$1 k
+    mkdir -p "$folder"
+    cp "$build/plokka" "$folder/plokka"
+    "$build/plokka_make_sound_files" "$folder"
+    {
+        for colour in 0 255 65280 16711680 65535 16776960 16711935 8421504; do
+            printf '%s\r\n' "$colour"
+        done
+        printf '"%s"\r\n' "$folder/music.mid"
+        for k in 1 2 3 4 5; do printf '"%s"\r\n' "$folder/effect$k.wav"; done
+        printf '%s\r\n90\r\n88\r\n' "$2"
+    } >"$folder/plkconfig.ini"
+}
 
-folder="$work/game"
-mkdir -p "$folder"
-cp "$build/plokka" "$folder/plokka"
+make_folder "$work/game" '#TRUE#'
+make_folder "$work/quiet" '#FALSE#'
+
 echo "measure: a warm-up run of each (the files are created, the caches filled)"
-measure "$folder/plokka" Plokka "Main Menu" start_game >/dev/null
-measure "$work/floor" Floor "Floor Next" stay >/dev/null
+measure "$work/game/plokka" Plokka "Main Menu" start_game >/dev/null
+measure "$build/plokka_floor" Floor "Floor Next" stay >/dev/null
 
 : >"$work/program.txt"
 : >"$work/floor.txt"
+: >"$work/quiet.txt"
+: >"$work/sized.txt"
 for i in $(seq "$runs"); do
-    measure "$folder/plokka" Plokka "Main Menu" start_game >>"$work/program.txt"
-    measure "$work/floor" Floor "Floor Next" stay >>"$work/floor.txt"
-    echo "measure: run $i of $runs: program $(tail -n 1 "$work/program.txt"), floor $(tail -n 1 "$work/floor.txt")"
+    measure "$work/game/plokka" Plokka "Main Menu" start_game >>"$work/program.txt"
+    measure "$build/plokka_floor" Floor "Floor Next" stay >>"$work/floor.txt"
+    measure_sized_floor >>"$work/sized.txt"
+    echo "measure: run $i of $runs: program $(tail -n 1 "$work/program.txt"), floor $(tail -n 1 "$work/floor.txt"), sized floor $(tail -n 1 "$work/sized.txt")"
+done
+for i in $(seq "$quiet_runs"); do
+    measure "$work/quiet/plokka" Plokka "Main Menu" start_game >>"$work/quiet.txt"
+    echo "measure: sound off, run $i of $quiet_runs: $(tail -n 1 "$work/quiet.txt")"
 done
 
-report() {  # column name unit
-    local p f
-    p=$(awk -v c="$1" '{ print $c }' "$work/program.txt" | median)
-    f=$(awk -v c="$1" '{ print $c }' "$work/floor.txt" | median)
-    awk -v n="$2" -v u="$3" -v p="$p" -v f="$f" 'BEGIN {
-        r = (f > 0) ? sprintf("%.2f", p / f) : "n/a"
-        printf "%-10s program %10s %-4s floor %10s %-4s ratio %s\n", n, p, u, f, u, r }'
+echo "measure: the game's benchmarks"
+"$build/bench_game" --benchmark_format=json --benchmark_out="$work/game.json" \
+    --benchmark_out_format=json >/dev/null
+echo "measure: the sound layer's benchmarks and the music's loop gap"
+"$build/bench_sound" --benchmark_format=json --benchmark_out="$work/sound.json" \
+    --benchmark_out_format=json >/dev/null
+"$build/measure_music_gap" >"$work/gap.txt" 2>"$work/gap.err"
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+column() { awk -v c="$2" '{ print $c }' "$work/$1.txt" | median; }
+
+# A benchmark's figure from Google Benchmark's JSON: the real time in microseconds, or a counter.
+benchmark() {  # file name field
+    python3 - "$work/$1.json" "$2" "$3" <<'EOF'
+import json, sys
+scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b["name"] == sys.argv[2]:
+        field = sys.argv[3]
+        value = b[field] * scale[b["time_unit"]] if field == "real_time" else b[field]
+        print(f"{value:.2f}")
+        break
+EOF
 }
 
-echo "measure: medians of $runs runs (Release, Xvfb, SDL dummy audio)"
-report 1 start ms
-report 2 continue ms
-report 3 rss KiB
-report 4 cpu %
+# One row: the figure, the program's value, the floor's (or -), the ratio, the goal and whether
+# the program meets it. The goal is an upper bound on the ratio (x) or on the value itself.
+row() {  # name unit program floor goal-kind goal
+    awk -v n="$1" -v u="$2" -v p="$3" -v f="$4" -v k="$5" -v g="$6" 'BEGIN {
+        r = (f != "-" && f > 0) ? p / f : -1
+        ratio = (r >= 0) ? sprintf("%.2f", r) : "-"
+        if (k == "x") { goal = sprintf("ratio <= %s", g); met = (r >= 0 && r <= g) }
+        else if (k == "<") { goal = sprintf("< %s %s", g, u); met = (p < g) }
+        else { goal = "-"; met = -1 }
+        printf "%-44s %10s %10s %7s  %-16s %s\n", n " (" u ")", p, f, ratio, goal,
+            (met < 0) ? "" : (met ? "met" : "MISSED") }'
+}
+
+gap=$(awk '/^largest gap/ { print $3 }' "$work/gap.txt")
+echo
+echo "measure: medians of $runs runs (sound off: $quiet_runs), Release, Xvfb, SDL dummy audio"
+printf "%-44s %10s %10s %7s  %-16s %s\n" figure program floor ratio goal ""
+row "start to title mapped" ms "$(column program 1)" "$(column floor 1)" x 1.1
+row "start to title drawn" ms "$(column program 2)" "$(column floor 2)" - -
+row "start to title mapped, floor sized to text" ms "$(column program 1)" "$(column sized 1)" - -
+row "start to title drawn, floor sized to text" ms "$(column program 2)" "$(column sized 2)" - -
+row "title to main menu mapped" ms "$(column program 3)" "$(column floor 3)" "<" 50
+row "title to main menu drawn" ms "$(column program 4)" "$(column floor 4)" - -
+row "RSS in a game with music" KiB "$(column program 5)" "$(column floor 5)" x 1.3
+row "CPU, 10 s of a game at level 0, sound off" % "$(column quiet 6)" "$(column floor 6)" "<" 0.5
+row "CPU, 10 s of a game at level 0, music" % "$(column program 6)" "$(column floor 6)" - -
+row "drop tick" us "$(benchmark game DropTick/1 real_time)" - "<" 10
+row "key press (move)" us "$(benchmark game KeyMove/1 real_time)" - "<" 10
+row "key press (turn)" us "$(benchmark game KeyTurn/1 real_time)" - "<" 10
+row "settle clearing four rows" us "$(benchmark game SettleFourRows/1 real_time)" - "<" 100
+row "PlayEffect overhead over a 100 ms wave" ms "$(benchmark sound PlayEffect100ms/iterations:30/manual_time overhead_ms)" - "<" 20
+row "audio session open" ms "$(benchmark sound OpenAudio/iterations:50/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
+row "MIDI file open (soundfont load)" ms "$(benchmark sound OpenMidiFile/iterations:30/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
+row "music loop gap (largest)" ms "$gap" - - -
