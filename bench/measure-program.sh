@@ -236,6 +236,7 @@ row "start to title drawn, floor sized to text" ms "$(column program 2)" "$(colu
 row "title to main menu mapped" ms "$(column program 3)" "$(column floor 3)" "<" 50
 row "title to main menu drawn" ms "$(column program 4)" "$(column floor 4)" - -
 row "RSS in a game with music" KiB "$(column program 5)" "$(column floor 5)" x 1.3
+row "RSS in a game, sound off" KiB "$(column quiet 5)" "$(column floor 5)" - -
 row "CPU, 10 s of a game at level 0, sound off" % "$(column quiet 6)" "$(column floor 6)" "<" 0.5
 row "CPU, 10 s of a game at level 0, music" % "$(column program 6)" "$(column floor 6)" - -
 row "drop tick" us "$(benchmark game DropTick/1 real_time)" - "<" 10
