@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Fakes.h"
 #include "SoundFiles.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
@@ -20,19 +21,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class NoDialogs : public Dialogs {
-  public:
-    void Message(std::string_view, std::string_view) override {}
-    bool AskYesNo(std::string_view, std::string_view) override { return false; }
-    std::string InputBox(std::string_view, std::string_view, std::string_view) override {
-        return {};
-    }
-    std::optional<int32_t> ChooseColour() override { return std::nullopt; }
-    std::string OpenFile(std::string_view, std::string_view, std::string_view) override {
-        return {};
-    }
-};
 
 }  // namespace
 
@@ -55,7 +43,7 @@ int main(int argc, char** argv) {
         SdlMusicPlayer music(audio);
         int ends = 0;
         SdlWavePlayer waves(audio);
-        NoDialogs dialogs;
+        FakeDialogs dialogs;  // never shown: no device check runs
         SharedState shared;
         shared.SoundOn = true;
         shared.MusicFiles[0] = dir.Write("loop.mid", NotesMidi({{0, noteMs}}));

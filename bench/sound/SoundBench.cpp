@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "Fakes.h"
 #include "SoundFiles.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
@@ -19,20 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// Dialogs are never shown here: no device check runs.
-class NoDialogs : public Dialogs {
-  public:
-    void Message(std::string_view, std::string_view) override {}
-    bool AskYesNo(std::string_view, std::string_view) override { return false; }
-    std::string InputBox(std::string_view, std::string_view, std::string_view) override {
-        return {};
-    }
-    std::optional<int32_t> ChooseColour() override { return std::nullopt; }
-    std::string OpenFile(std::string_view, std::string_view, std::string_view) override {
-        return {};
-    }
-};
 
 void SetSeconds(benchmark::State& state, Clock::time_point start) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -82,7 +69,7 @@ void PlayEffect100ms(benchmark::State& state) {
     SdlAudio audio;
     SdlMusicPlayer music(audio);
     SdlWavePlayer waves(audio);
-    NoDialogs dialogs;
+    FakeDialogs dialogs;  // never shown: no device check runs
     SharedState shared;
     shared.SoundOn = true;
     shared.MusicFiles[1] = dir.Write("effect.wav", ToneWav(100ms));
