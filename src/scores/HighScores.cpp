@@ -14,11 +14,13 @@
 
 namespace {
 
-bool ReadAt(int fd, ScoreRecord& record) {
+// Moves the whole record between memory and offset 0 of the file, a piece at a time as the
+// system allows; false on an error or an early end of the file.
+template <typename Record, typename Transfer>
+bool TransferAll(Record& record, Transfer transfer) {
     std::size_t done = 0;
     while (done < record.size()) {
-        const ssize_t n =
-            ::pread(fd, record.data() + done, record.size() - done, static_cast<off_t>(done));
+        const ssize_t n = transfer(record.data() + done, record.size() - done, done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
@@ -26,16 +28,16 @@ bool ReadAt(int fd, ScoreRecord& record) {
     return true;
 }
 
+bool ReadAt(int fd, ScoreRecord& record) {
+    return TransferAll(record, [fd](unsigned char* at, std::size_t size, std::size_t offset) {
+        return ::pread(fd, at, size, static_cast<off_t>(offset));
+    });
+}
+
 bool WriteAt(int fd, const ScoreRecord& record) {
-    std::size_t done = 0;
-    while (done < record.size()) {
-        const ssize_t n =
-            ::pwrite(fd, record.data() + done, record.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return TransferAll(record, [fd](const unsigned char* at, std::size_t size, std::size_t offset) {
+        return ::pwrite(fd, at, size, static_cast<off_t>(offset));
+    });
 }
 
 // Replaces a link at `path` by a new file that holds the 345 bytes the link leads to, or
