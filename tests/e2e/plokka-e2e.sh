@@ -10,7 +10,10 @@
 #      options window ticks Sound and changes a rotate key, its Save writes exactly those lines,
 #      and the main menu's End ends the program;
 #   5. when the test runs as root: the program in a folder of root's, run as the user nobody,
-#      reads both files, says once that it cannot write there, and changes nothing.
+#      reads both files, says once that it cannot write there, and changes nothing;
+#   6. a run with sound on and hostile files: Highscore.dat a folder, the music random bytes,
+#      the effects empty, cut short, random, missing, a folder, and one a link out of the
+#      folder; two games (one to its end) run clean, and nothing in or out of the folder changes.
 # Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER   (screenshots and logs go to OUTPUT_FOLDER)
 # Each of the five windows is shot once on its own (title, main-menu, game, options,
 # high-scores .png); the other screenshots show the whole screen at further moments.
@@ -457,6 +460,102 @@ step_read_only_folder() {
         fail "the program changed its read-only folder"
 }
 
+# --- 6. hostile files with sound on -------------------------------------------------------
+# A wave header that promises 100000 bytes of 16-bit mono at 22050 Hz, followed by ten.
+truncated_wave() {
+    printf 'RIFF\xc4\x86\x01\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00'
+    printf '\x22\x56\x00\x00\x44\xac\x00\x00\x02\x00\x10\x00data\xa0\x86\x01\x00'
+    head -c 10 /dev/zero
+}
+
+# Everything around the folder (the other runs' folders and the file the link points to), by
+# name, size and modification time, and the bytes of the file outside.
+outside_listing() {  # folder outside-file
+    find "$work" -path "$1" -prune -o -printf '%p %y %s %T@\n' | sort
+    md5sum "$2"
+}
+
+sanitizer_clean() {  # log
+    ! grep -q -e 'ERROR: AddressSanitizer' -e 'runtime error:' -e 'LeakSanitizer' "$1"
+}
+
+step_hostile_files() {
+    local folder outside log title menu game paused over again scores before inside
+    folder=$(fresh_folder hostile)
+    log="$out/hostile-run.log"
+    mkdir "$folder/Highscore.dat" "$folder/over.wav"
+    mkdir -p "$work/outside"
+    outside="$work/outside/elsewhere-target.wav"
+    head -c 4096 /dev/urandom >"$outside"
+    touch -d '2001-02-03 04:05:06' "$outside"
+    ln -s "$outside" "$folder/elsewhere.wav"
+    head -c 4096 /dev/urandom >"$folder/music.mid"
+    : >"$folder/empty.wav"
+    truncated_wave >"$folder/short.wav"
+    {
+        for colour in 0 255 65280 16711680 65535 16711935 16776960 8421504; do
+            printf '%s\r\n' "$colour"
+        done
+        for file in music.mid empty.wav short.wav elsewhere.wav missing.wav over.wav; do
+            printf '"%s"\r\n' "$folder/$file"
+        done
+        printf '#TRUE#\r\n90\r\n88\r\n'
+    } >"$folder/plkconfig.ini"
+    cp "$folder/plkconfig.ini" "$work/hostile.ini"
+    before=$(outside_listing "$folder" "$outside")
+    inside=$(cd "$folder" && find . -printf '%p %y %s %T@\n' | sort && md5sum music.mid short.wav)
+
+    start_program "$folder" "$log"
+    title=$(window Plokka)
+    press "$title" p
+    menu=$(window "Main Menu")
+    window_gone Plokka
+    # The dummy device counts as one, so sound stays on and every file is really tried.
+    is_shown No && fail "the sound device was not found"
+    click "$menu" "${menu_play[@]}"
+    game=$(window Plokka)
+
+    # Pieces dropped to the floor at both sides and in the middle, so that several land and
+    # are settled while the random music plays.
+    press "$game" Left Left Left Left $(printf 'Down %.0s' $(seq 22))
+    press "$game" Right Right Right Right Right $(printf 'Down %.0s' $(seq 22))
+    press "$game" $(printf 'Down %.0s' $(seq 22))
+    click "$game" "${game_pause[@]}"
+    paused=$(window Paused)
+    press "$paused" Return
+    game=$(window Plokka)
+    window_gone Paused
+
+    # Played to its end, the game tries the folder named over.wav; a new game restarts the
+    # music, and is left with End.
+    for _ in $(seq 40); do
+        is_shown Loser && break
+        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
+    done
+    over=$(window Loser)
+    press "$over" Return
+    again=$(window Continue)
+    press "$again" Return
+    game=$(window Plokka)
+    window_gone Continue
+    press "$game" Down Down Down
+    shot hostile-game
+    click "$game" "${game_end[@]}"
+    scores=$(window "Plokka Highscores!")
+    window_gone Plokka
+    click "$scores" "${scores_button[@]}"
+    expect_exit 0
+
+    sanitizer_clean "$log" || fail "a sanitizer report in $log"
+    [ -d "$folder/Highscore.dat" ] && [ -z "$(ls -A "$folder/Highscore.dat")" ] ||
+        fail "Highscore.dat is no longer an empty folder"
+    cmp -s "$folder/plkconfig.ini" "$work/hostile.ini" || fail "a good plkconfig.ini was rewritten"
+    [ "$(cd "$folder" && find . -printf '%p %y %s %T@\n' | sort && md5sum music.mid short.wav)" = "$inside" ] ||
+        fail "the program changed its folder or its sound files"
+    [ "$(outside_listing "$folder" "$outside")" = "$before" ] ||
+        fail "the program changed something outside its folder"
+}
+
 start_xvfb
 export DISPLAY=$display  # for xdotool and import
 echo "e2e: X server on $display"
@@ -474,4 +573,6 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
 else
     echo "e2e: read-only folder skipped: it needs root to run the program as another user"
 fi
+step_hostile_files
+echo "e2e: hostile files with sound on: two games, nothing changed in or out of the folder"
 echo "e2e: passed; screenshots in $out"
