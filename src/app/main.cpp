@@ -1,8 +1,10 @@
-// Plokka: the title window, then the main menu and the game. The program reads no arguments or
-// environment variables of its own; the toolkit reads its usual ones.
+// Plokka: the title window, then the main menu and the game. The program reads no arguments of
+// its own, and of the environment only the variables that name the player's folders; the
+// toolkit reads its usual ones.
 #include <QApplication>
 
 #include "app/Display.h"
+#include "app/FileLocations.h"
 #include "app/Program.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/qt/Fonts.h"
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
 
-    Program program(ProgramDirectory());
+    Program program(
+        FileLocations::Choose(ProgramDirectory(), ReadUserFolderVariables(), FolderIsWritable));
     program.Start();
     return QApplication::exec();
 }
