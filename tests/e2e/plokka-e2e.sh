@@ -430,14 +430,12 @@ run_as_nobody() {  # folder home log
     app_pid=$!
 }
 
-# The crafted table with entry 15 at -1 points, so that a game ending with none enters it.
+# The crafted table with entry 15 at -1 points (bytes 282 to 285), so that a game ending with
+# none enters it.
 open_table_scores() {
-    printf 'Zed            Amy            '
-    head -c 195 /dev/zero | tr '\0' ' '
-    printf '\x39\x30\x00\x00\xf4\x01\x00\x00'
-    head -c 48 /dev/zero
-    printf '\xff\xff\xff\xff\x43\x00\x00\x00\x03\x00\x00\x00'
-    head -c 52 /dev/zero
+    crafted_scores | head -c 281
+    printf '\xff\xff\xff\xff'
+    crafted_scores | tail -c 60
 }
 
 step_read_only_folder() {

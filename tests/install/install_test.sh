@@ -32,21 +32,8 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 1" TERM INT HUP
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# wait_for <tenths of a second> <command...>: polls until the command succeeds.
-wait_for() {
-    local tries=$1
-    shift
-    while ((tries-- > 0)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/helpers.sh"
 
 install_into_prefix() {
     timeout 120 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||

@@ -20,26 +20,14 @@ game_pid=""
 cleanup() {
     [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null
     [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    chmod -R u+w "$world" 2>/dev/null
     rm -rf "$world"
 }
 trap cleanup EXIT
 trap "exit 1" TERM INT HUP
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# wait_for <tenths of a second> <command...>: polls until the command succeeds.
-wait_for() {
-    local tries=$1
-    shift
-    while ((tries-- > 0)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=../install/helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../install/helpers.sh"
 
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate Xvfb \
     xdotool xprop; do
