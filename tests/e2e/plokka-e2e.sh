@@ -424,8 +424,17 @@ visit_options() {  # folder menu
 # files beside the program start nobody's own folders, which keep a result and a saved setting
 # for the second start; no message, and the program's folder is not changed.
 run_as_nobody() {  # folder home log
+    # The leak checker's suppressions may lie in a checkout nobody cannot enter: nobody reads a
+    # copy.
+    local leak_options=${LSAN_OPTIONS:-}
+    if [[ $leak_options =~ suppressions=([^:]*) ]]; then
+        cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
+        chmod 644 "$work/lsan.supp"
+        leak_options=${leak_options/"${BASH_REMATCH[0]}"/suppressions=$work/lsan.supp}
+    fi
     (cd / && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
         -u XDG_CONFIG_HOME -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy HOME="$2" DISPLAY="$display" \
+        LSAN_OPTIONS="$leak_options" \
         setpriv --reuid=nobody --regid=nogroup --clear-groups "$1/plokka") >"$3" 2>&1 &
     app_pid=$!
 }
@@ -433,9 +442,10 @@ run_as_nobody() {  # folder home log
 # The crafted table with entry 15 at -1 points (bytes 282 to 285), so that a game ending with
 # none enters it.
 open_table_scores() {
-    crafted_scores | head -c 281
+    crafted_scores >"$work/crafted.dat"
+    head -c 281 "$work/crafted.dat"
     printf '\xff\xff\xff\xff'
-    crafted_scores | tail -c 60
+    tail -c 60 "$work/crafted.dat"
 }
 
 step_read_only_folder() {
