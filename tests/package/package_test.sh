@@ -2,8 +2,9 @@
 # Builds the Debian package from a Release build configured for a system install, checks its
 # contents and fields with dpkg-deb, lintian and appstreamcli, extracts it into a temporary root
 # and runs the extracted program there on a private X server, as the user nobody when the test
-# runs as root: it must start, keep its two files in the player's own folders and end with
-# status 0, leaving the extracted tree as it was.
+# runs as root, twice: it must start, keep its two files in the player's own folders and end
+# with status 0, and the second run must find them as the first left them; the extracted tree
+# stays as it was.
 #   package_test.sh <source folder> <build folder> <application id> <version>
 set -u
 source_dir=$1
@@ -119,43 +120,55 @@ xvfb_pid=$!
 wait_for 100 test -s "$world/display" || { cat "$world/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=":$(head -n1 "$world/display")"
 
-(cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
-    "${runner[@]}" "$program") >"$world/game.log" 2>&1 &
-game_pid=$!
-
-window=""
-for ((tries = 200; tries > 0; tries--)); do
-    kill -0 "$game_pid" 2>/dev/null || { cat "$world/game.log" >&2; fail "the program ended before it showed a window"; }
-    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
-    [[ -n "$window" ]] && break
-    sleep 0.1
-done
-[[ -n "$window" ]] || { cat "$world/game.log" >&2; fail "the program showed no window within 20 s"; }
-class=$(xprop -id "$window" WM_CLASS)
-[[ "$class" == "WM_CLASS(STRING) = \"plokka\", \"$app_id\"" ]] ||
-    fail "the window does not report the application id: $class"
-
 config="$home/.config/plokka/plkconfig.ini"
 scores="$home/.local/share/plokka/Highscore.dat"
-[[ ! -e "$config" && ! -e "$scores" ]] || fail "files were made before the title window was left"
-timeout 10 xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
 both_files_there() { [[ -s "$config" && -s "$scores" ]]; }
-wait_for 200 both_files_there || { cat "$world/game.log" >&2; fail "the files did not appear in $home"; }
+menu_shown() { [[ -n "$(xdotool search --onlyvisible --name '^Main Menu$' 2>/dev/null)" ]]; }
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# One run: the title window, which must report the application id, a key to leave it, the
+# main menu once both files are there, and Alt+E to end the program with status 0.
+play_once() {  # log
+    local window="" class menu status tries
+    (cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+        "${runner[@]}" "$program") >"$1" 2>&1 &
+    game_pid=$!
+    for ((tries = 200; tries > 0; tries--)); do
+        kill -0 "$game_pid" 2>/dev/null || { cat "$1" >&2; fail "the program ended before it showed a window"; }
+        window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
+        [[ -n "$window" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$window" ]] || { cat "$1" >&2; fail "the program showed no window within 20 s"; }
+    class=$(xprop -id "$window" WM_CLASS)
+    [[ "$class" == "WM_CLASS(STRING) = \"plokka\", \"$app_id\"" ]] ||
+        fail "the window does not report the application id: $class"
+    if [[ ! -e "$config" && ! -e "$scores" ]]; then first_run=yes; else first_run=""; fi
+    timeout 10 xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
+    wait_for 200 both_files_there || { cat "$1" >&2; fail "the files did not appear in $home"; }
+    wait_for 100 menu_shown || fail "no main menu"
+    menu=$(xdotool search --onlyvisible --name '^Main Menu$' | head -n1)
+    timeout 10 xdotool windowfocus --sync "$menu" key alt+e || fail "cannot press Alt+E in the main menu"
+    wait_for 100 game_ended || { cat "$1" >&2; fail "the program did not end"; }
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    [[ "$status" -eq 0 ]] || { cat "$1" >&2; fail "the program ended with status $status"; }
+}
+
+play_once "$world/first-run.log"
+[[ -n "$first_run" ]] || fail "files were made before the title window was left"
 for folder in "$(dirname "$config")" "$(dirname "$scores")"; do
     [[ "$(stat -c %a "$folder")" == 700 ]] || fail "$folder is not mode 700"
 done
 [[ "$(stat -c %s "$scores")" == 345 ]] || fail "Highscore.dat is not 345 bytes"
+cp "$config" "$world/first.ini"
+cp "$scores" "$world/first.dat"
 
-menu_shown() { [[ -n "$(xdotool search --onlyvisible --name '^Main Menu$' 2>/dev/null)" ]]; }
-wait_for 100 menu_shown || fail "no main menu"
-menu=$(xdotool search --onlyvisible --name '^Main Menu$' | head -n1)
-timeout 10 xdotool windowfocus --sync "$menu" key alt+e || fail "cannot press Alt+E in the main menu"
-game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
-wait_for 100 game_ended || { cat "$world/game.log" >&2; fail "the program did not end"; }
-wait "$game_pid"
-status=$?
-game_pid=""
-[[ "$status" -eq 0 ]] || { cat "$world/game.log" >&2; fail "the program ended with status $status"; }
+# A second run reads the same files and keeps them as they are.
+play_once "$world/second-run.log"
+cmp -s "$config" "$world/first.ini" || fail "the second run did not keep plkconfig.ini"
+cmp -s "$scores" "$world/first.dat" || fail "the second run did not keep Highscore.dat"
 
 changed=$(find "$root" -newer "$world/before-run")
 [[ -z "$changed" ]] || fail "the run changed the extracted tree: $changed"
