@@ -64,16 +64,25 @@ configure_file(packaging/plokka.metainfo.xml.in
   "${CMAKE_BINARY_DIR}/packaging/${PLOKKA_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/packaging/${PLOKKA_APP_ID}.metainfo.xml"
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-# Compressed as Debian's policy asks; man reads it either way.
-set(plokka_man_page "${CMAKE_BINARY_DIR}/packaging/plokka.6.gz")
-add_custom_command(
-  OUTPUT "${plokka_man_page}"
-  COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" "${PROJECT_SOURCE_DIR}/packaging/plokka.6"
-          "${plokka_man_page}"
-  DEPENDS "${PROJECT_SOURCE_DIR}/packaging/plokka.6"
-  VERBATIM)
-add_custom_target(plokka_man_page ALL DEPENDS "${plokka_man_page}")
-install(FILES "${plokka_man_page}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# plokka_compressed_file(<template in packaging/> <target>): configures the template into the
+# build tree and compresses it as Debian's policy asks for manuals and changelogs (man and zless
+# read them either way). Sets <target>_file to the compressed file.
+function(plokka_compressed_file template target)
+  string(REGEX REPLACE "\\.in$" "" name "${template}")
+  set(plain "${CMAKE_BINARY_DIR}/packaging/${name}")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/${template}" "${plain}" @ONLY)
+  add_custom_command(
+    OUTPUT "${plain}.gz"
+    COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" "${plain}" "${plain}.gz"
+    DEPENDS "${plain}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${plain}.gz")
+  set(${target}_file "${plain}.gz" PARENT_SCOPE)
+endfunction()
+
+plokka_compressed_file(plokka.6.in plokka_man_page)
+install(FILES "${plokka_man_page_file}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The icons are the title window's own, drawn by the program's code at build time.
 set(PLOKKA_ICON_SIZES 16 32 48 64 128 256 512)

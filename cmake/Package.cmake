@@ -33,15 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, fonts-liberation")
 if(PLOKKA_INSTALL_LAYOUT STREQUAL "system")
   set(plokka_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/plokka)
   install(FILES packaging/copyright DESTINATION ${plokka_doc})
-  set(plokka_changelog "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
-  add_custom_command(
-    OUTPUT "${plokka_changelog}"
-    COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" "${PROJECT_SOURCE_DIR}/packaging/changelog"
-            "${plokka_changelog}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/packaging/changelog"
-    VERBATIM)
-  add_custom_target(plokka_changelog ALL DEPENDS "${plokka_changelog}")
-  install(FILES "${plokka_changelog}" DESTINATION ${plokka_doc})
+  plokka_compressed_file(changelog.in plokka_changelog)
+  install(FILES "${plokka_changelog_file}" DESTINATION ${plokka_doc})
 endif()
 
 include(CPack)
