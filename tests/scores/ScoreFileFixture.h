@@ -41,6 +41,14 @@ inline Bytes FileBytes(const std::vector<Entry>& entries) {
     return bytes;
 }
 
+// The box that tells that a result could not be written to the file at `path`.
+inline std::string NotSavedBox(const std::filesystem::path& path, const std::string& error) {
+    return "High score not saved: The high score could not be saved to " + path.string() + " (" +
+           error +
+           ").\n\nThe list keeps it until the program ends, and the end of the next game tries "
+           "again to save it.";
+}
+
 // A fresh folder for each test, removed afterwards.
 class TempFolder : public ::testing::Test {
   protected:
