@@ -61,8 +61,9 @@ StoredTable ReadStoredTable(const std::filesystem::path& path) {
         return stored;
     }
     // A file the player may not change (made read-only, another user's) is left as it is. A
-    // link is replaced itself, whatever it leads to.
-    if (!stored.isLink && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    // link is replaced itself, whatever it leads to; either way the folder takes the new file.
+    if ((!stored.isLink && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) ||
+        ::faccessat(AT_FDCWD, path.parent_path().c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
         stored.refusal = LastError();
     }
 
