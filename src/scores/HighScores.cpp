@@ -119,11 +119,12 @@ std::error_code HighScores::Store() {
     const ScoreRecord record = EncodeScoreTable(state_.Scores);
     // With no result of this run waiting, only sorting an unsorted table can change the file.
     const bool changes = stored.record ? *stored.record != record : !unsaved_.empty();
-    std::error_code error;
-    if (changes)
-        error = stored.refusal ? stored.refusal
-                               : ReplaceFileAtomically(path_, AsBytes(record), observer_);
-    if (error) return error;
+    if (changes) {
+        const std::error_code error =
+            stored.refusal ? stored.refusal
+                           : ReplaceFileAtomically(path_, AsBytes(record), observer_);
+        if (error) return error;
+    }
     stored_ = state_.Scores;
     unsaved_.clear();
     return {};
