@@ -13,13 +13,6 @@
 
 namespace {
 
-constexpr const char* kPrompt = "Top List: Input name please [Top Ten]";
-
-Bytes Encoded(const ScoreTable& table) {
-    const ScoreRecord record = EncodeScoreTable(table);
-    return Bytes(record.begin(), record.end());
-}
-
 TEST(ScoreCodec, ReadsAndWritesHandMadeRecord) {
     Bytes bytes(345, 0);
     std::fill(bytes.begin(), bytes.begin() + 225, ' ');

@@ -23,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPrompt = "Top List: Input name please [Top Ten]";
-
-Bytes Encoded(const ScoreTable& table) {
-    const ScoreRecord record = EncodeScoreTable(table);
-    return Bytes(record.begin(), record.end());
-}
-
 std::vector<std::string> NamesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
