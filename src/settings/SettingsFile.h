@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/Dialogs.h"
 #include "shared/FileAccess.h"
