@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Fakes.h"
@@ -16,10 +18,21 @@
 
 namespace {
 
+// Boxes whose name prompt can let something happen while it waits for the player.
+class PromptDialogs : public FakeDialogs {
+  public:
+    std::string InputBox(std::string_view prompt, std::string_view title,
+                         std::string_view preset) override {
+        if (whilePrompting) whilePrompting();
+        return FakeDialogs::InputBox(prompt, title, preset);
+    }
+    std::function<void()> whilePrompting;
+};
+
 // One running copy: its own state, boxes and table.
 struct Copy {
     SharedState state;
-    FakeDialogs dialogs;
+    PromptDialogs dialogs;
     HighScores scores{state, dialogs};
 
     void Record(const std::string& name, int32_t points) {
@@ -55,14 +68,26 @@ TEST_F(TwoCopies, EachRecordsOnTheOthersResults) {
     a.Record("Alice", 300);
     b.Record("Bob", 200);
     EXPECT_EQ(ReadScoreFile(), FileBytes({{"Alice", 300, 30}, {"Bob", 200, 20}}));
-    // Each table in memory follows the file as it was at its copy's last result.
+    // Each table in memory follows the file as it stood at its copy's last result.
     EXPECT_TRUE(Holds(b.state.Scores, "Alice", 300));
-    EXPECT_FALSE(Holds(a.state.Scores, "Bob", 200));
 
     a.Record("Ann", 100);
     EXPECT_EQ(ReadScoreFile(), FileBytes({{"Alice", 300, 30}, {"Bob", 200, 20}, {"Ann", 100, 10}}));
+    EXPECT_TRUE(Holds(a.state.Scores, "Bob", 200));
     EXPECT_EQ(a.dialogs.shown.size(), 2u);
     EXPECT_EQ(b.dialogs.shown.size(), 1u);
+}
+
+// The other copy finishes a game while this one waits for the player's name.
+TEST_F(TwoCopies, ResultRecordedWhileTheNamePromptWaitsIsKept) {
+    Copy a, b;
+    ASSERT_TRUE(a.scores.OpenScoreFile(folder_));
+    ASSERT_TRUE(b.scores.OpenScoreFile(folder_));
+    a.dialogs.whilePrompting = [&b] { b.Record("Bob", 200); };
+
+    a.Record("Alice", 300);
+    EXPECT_EQ(ReadScoreFile(), FileBytes({{"Alice", 300, 30}, {"Bob", 200, 20}}));
+    EXPECT_EQ(Encoded(a.state.Scores), ReadScoreFile());
 }
 
 // A game that enters nothing (here 0 points, equal to the blank entry 15) leaves the file as it
