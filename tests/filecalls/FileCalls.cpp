@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <mutex>
+#include <utility>
 
 extern "C" {
 ssize_t __real_write(int fd, const void* data, size_t size);

@@ -193,6 +193,9 @@ class Unprivileged {
     Unprivileged(const Unprivileged&) = delete;
     Unprivileged& operator=(const Unprivileged&) = delete;
 
+    // False for root where no other user can be taken on (a user namespace that maps no other).
+    bool Ready() const { return switched_ || ::geteuid() != 0; }
+
   private:
     bool switched_;
 };
@@ -207,6 +210,7 @@ TEST_F(ScoreFileFaults, UnwritableFolderSaysEachResultIsNotSavedAndKeepsTheFile)
                                  fs::perms::others_exec);
     {
         const Unprivileged unprivileged;
+        if (!unprivileged.Ready()) GTEST_SKIP() << "root cannot act as an unprivileged user here";
         EXPECT_FALSE(scores.OpenScoreFile(folder_));
         EXPECT_EQ(Encoded(state.Scores), stored);
         Record("Ann", 500);
