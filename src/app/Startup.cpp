@@ -26,7 +26,7 @@ std::string Startup::FolderMessage(const std::filesystem::path& folder) {
     if (shown.empty()) shown = OrWorkingDirectory(folder);
     return "Plokka cannot write to " + shown.lexically_normal().string() +
            ", so your settings and high scores will not be kept after you quit Plokka.\n\n"
-           "Install Plokka in a folder of your own to keep them.";
+           "Make that folder writable, or install Plokka in a folder of your own, to keep them.";
 }
 
 Startup::Outcome Startup::Run() {

@@ -11,7 +11,7 @@
 #      and the main menu's End ends the program;
 #   5. when the test runs as root: the program in a folder of root's, run twice as the user
 #      nobody, keeps a result and a saved setting in nobody's own folders, starting them from
-#      the files beside it, which it does not change;
+#      the files beside it, which it does not change; with no home it says so once;
 #   6. a run with sound on and hostile files: Highscore.dat a folder, the music random bytes,
 #      the effects empty, cut short, random, missing, a folder, and one a link out of the
 #      folder; two games (one to its end) run clean, and nothing in or out of the folder changes.
@@ -422,7 +422,8 @@ visit_options() {  # folder menu
 # --- 5. a folder the player cannot write ----------------------------------------------------
 # The program in a folder of root's with files beside it, run twice as the user nobody: the
 # files beside the program start nobody's own folders, which keep a result and a saved setting
-# for the second start; no message, and the program's folder is not changed.
+# for the second start, without a message. A third run with no home says once that nothing
+# will be kept. The program's folder is never changed.
 run_as_nobody() {  # folder home log
     # The leak checker's suppressions may lie in a checkout nobody cannot enter: nobody reads a
     # copy.
@@ -439,6 +440,18 @@ run_as_nobody() {  # folder home log
     app_pid=$!
 }
 
+# A visible window with the name other than the given one, waiting up to ten seconds for it.
+other_window() {  # name id
+    local id
+    for _ in $(seq 200); do
+        id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+        sleep 0.05
+    done
+    fail "no second window \"$1\""
+}
+
 # The crafted table with entry 15 at -1 points (bytes 282 to 285), so that a game ending with
 # none enters it.
 open_table_scores() {
@@ -449,7 +462,7 @@ open_table_scores() {
 }
 
 step_read_only_folder() {
-    local folder home config scores title menu game over name again list before
+    local folder home config scores title menu game over name again list box before
     folder=$(fresh_folder read-only)
     open_table_scores >"$folder/Highscore.dat"
     # The crafted settings with the second rotate key X, as the options visit expects.
@@ -503,6 +516,20 @@ step_read_only_folder() {
     expect_exit 0
     cmp -s "$config" "$work/nobody.ini" || fail "the saved setting did not survive a second start"
     cmp -s "$scores" "$work/nobody.dat" || fail "the result did not survive a second start"
+
+    # Without a home to write to, the files beside the program are read and the player is told
+    # once, after the load, that nothing will be kept.
+    run_as_nobody "$folder" /nonexistent "$out/read-only-no-home-run.log"
+    title=$(window Plokka)
+    press "$title" p
+    box=$(other_window Plokka "$title")
+    is_shown "Main Menu" && fail "the main menu came before the folder message"
+    shot read-only-folder
+    press "$box" Return
+    menu=$(window "Main Menu")
+    window_gone Plokka
+    click "$menu" "${menu_end[@]}"
+    expect_exit 0
     [ "$(cd "$folder" && ls -l --time-style=+%s.%N && md5sum Highscore.dat plkconfig.ini)" = "$before" ] ||
         fail "the program changed its read-only folder"
 }
