@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "Fakes.h"
+#include "WindowPixels.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/SurfaceWidget.h"
 
@@ -64,6 +65,32 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
     EXPECT_EQ(button->geometry(), QRect(128, 360, 209, 33));
     EXPECT_EQ(button->font().pointSizeF(), 13.5);
     EXPECT_TRUE(button->font().bold());
+}
+
+// Fifteen names that fill their fields, with letters that reach above and below the line, and
+// results of ten digits: the list at its widest and tallest.
+TEST_F(frmHighScoreTest, EveryLineOfAFullTableStandsWholeInTheList) {
+    const char* names[ScoreTable::kEntries] = {
+        "Bartholomew Kyp", "Gwendolyn J\xE4qui", "Hjalmar Pegguly", "Ottoline Quigly",
+        "Fitzgerald Popp", "Yolanda Brightj",    "Quentin Jugghyl", "Philippa Gadgey",
+        "Ludwig Kjellbyq", "Augustina Phyll",    "Thaddeus Gryllp", "Jacqueline Ybgh",
+        "Leopold Fuggity", "Magdalena Pyxhj",    "Kilgore Jeppsqy"};
+    for (int k = 0; k < ScoreTable::kEntries; ++k) {
+        state.Scores.EntryNames[k] = names[k];
+        state.Scores.EntryPoints[k] = 2147483647 - k;
+        state.Scores.EntryLines[k] = 1987654321 - k;
+    }
+    screen.View().Show();
+    for (const std::string_view header : {kLongHeader, kShortHeader}) {
+        screen.View().PrintScoreList(header);
+        const QImage list = Shot(*Control<SurfaceWidget>("pic1"));
+        SCOPED_TRACE(testing::Message() << header << " at " << list.devicePixelRatio() << "x");
+
+        const std::vector<InkBand> bands = InkBands(list, qRgb(128, 128, 255));
+        ASSERT_EQ(bands.size(), 16u) << "the header and fifteen rows, each apart";
+        EXPECT_LT(bands.back().last, list.height() - 1) << "the last row is cut off";
+        EXPECT_LT(InkBounds(list, qRgb(128, 128, 255)).right(), list.width() - 1);
+    }
 }
 
 TEST_F(frmHighScoreTest, FirstShowingLoadsWithTheLongHeaderAndTheCaptionOfGameHalted) {

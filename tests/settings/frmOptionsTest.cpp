@@ -12,6 +12,7 @@
 
 #include "Fakes.h"
 #include "SettingsFixture.h"
+#include "WindowPixels.h"
 #include "platform/qt/SurfaceWidget.h"
 
 namespace {
@@ -76,6 +77,17 @@ TEST_F(frmOptionsTest, FirstOpeningShowsTheSettings) {
     Settings expected = SampleSettings();
     expected.RotateKeys = {90, 88};
     EXPECT_TRUE(SettingsOf(state_) == expected);
+}
+
+TEST_F(frmOptionsTest, BackgroundSampleShowsItsThreeLinesWhole) {
+    state_.Colours[0] = 0x102030;
+    Open();
+    const QImage sample = Shot(*Find<SurfaceWidget>("pic(0)"));
+    const QRgb background = qRgb(0x30, 0x20, 0x10);
+    EXPECT_EQ(InkBands(sample, background).size(), 3u);
+    const QRect ink = InkBounds(sample, background);
+    EXPECT_LT(ink.right(), sample.width() - 1);
+    EXPECT_LT(ink.bottom(), sample.height() - 1);
 }
 
 TEST_F(frmOptionsTest, EachRotateLabelNamesWhatItsKeyDoes) {
