@@ -62,7 +62,14 @@ void frmSplash::Centre() {
     move(frame.topLeft());
 }
 
-bool frmSplash::ProducesCharacter(const QKeyEvent& event) { return !event.text().isEmpty(); }
+bool frmSplash::ProducesCharacter(const QKeyEvent& event) {
+    // A key pressed with Alt is a system key, which types nothing. Delete types nothing either,
+    // though Qt gives it the character DEL. Control characters (Escape, Backspace, Tab, Enter,
+    // Ctrl with a letter) are characters.
+    if (event.modifiers() & Qt::AltModifier) return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text != QChar(0x7F);
+}
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
