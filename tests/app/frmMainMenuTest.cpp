@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "platform/qt/Artwork.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ TEST_F(MainMenuWindowTest, IsAFixedWindowWithoutButtonsOfItsOwn) {
     EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowSystemMenuHint));
     EXPECT_TRUE(window_.autoFillBackground());
+    EXPECT_EQ(window_.windowIcon().cacheKey(), PlokkaIcon().cacheKey());
 }
 
 struct ButtonCase {

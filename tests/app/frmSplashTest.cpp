@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "platform/qt/Artwork.h"
 #include "platform/qt/Colours.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(SplashTest, LooksAsDesigned) {
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_FALSE(flags &
                  (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowTitleHint));
-    EXPECT_FALSE(splash_->windowIcon().isNull());
+    EXPECT_EQ(splash_->windowIcon().cacheKey(), PlokkaIcon().cacheKey());
 
     EXPECT_EQ(splash_->Label1()->pos(), QPoint(128, 72));
     EXPECT_EQ(splash_->Label2()->pos(), QPoint(176, 168));

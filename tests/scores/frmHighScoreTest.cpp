@@ -11,6 +11,7 @@
 
 #include "Fakes.h"
 #include "WindowPixels.h"
+#include "platform/qt/Artwork.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/SurfaceWidget.h"
 
@@ -39,6 +40,7 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
     screen.View().Show();
     QWidget& window = Window();
     EXPECT_EQ(window.windowTitle(), "Plokka Highscores!");
+    EXPECT_EQ(window.windowIcon().cacheKey(), PlokkaIcon().cacheKey());
     EXPECT_EQ(window.size(), QSize(490, 406));
     EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinMaxButtonsHint);

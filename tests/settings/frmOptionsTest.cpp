@@ -13,6 +13,7 @@
 #include "Fakes.h"
 #include "SettingsFixture.h"
 #include "WindowPixels.h"
+#include "platform/qt/Artwork.h"
 #include "platform/qt/SurfaceWidget.h"
 
 namespace {
@@ -65,6 +66,7 @@ class frmOptionsTest : public ::testing::Test {
 TEST_F(frmOptionsTest, FirstOpeningShowsTheSettings) {
     frmOptions& window = Open();
     EXPECT_EQ(window.windowTitle(), "Game Options");
+    EXPECT_EQ(window.windowIcon().cacheKey(), PlokkaIcon().cacheKey());
     EXPECT_EQ(Find<QLineEdit>("txtRotate0")->text(), "Z");
     EXPECT_EQ(Find<QLineEdit>("txtRotate1")->text(), "X");
     EXPECT_EQ(Find<QLineEdit>("txtMusic(1)")->text(), "/home/ann/sounds/one, two.wav");

@@ -89,6 +89,7 @@ frmOptions::frmOptions(SharedState& state, SettingsFile& file, Dialogs& dialogs,
       showMainMenu_(std::move(showMainMenu)) {
     setObjectName("frmOptions");
     setWindowTitle("Game Options");
+    setWindowIcon(PlokkaIcon());
     setFont(ToQFont({"MS Sans Serif", 8.25, true}));
     resize(TwipsSize(7920, 4650));
     SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);

@@ -10,6 +10,7 @@
 #include "WindowPixels.h"
 #include "game/Panels.h"
 #include "game/ui/GameWindowHost.h"
+#include "platform/qt/Artwork.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
 #include "scores/HighScores.h"
@@ -43,6 +44,7 @@ class GameWindow : public testing::Test {
 
 TEST_F(GameWindow, IsAFixedWindowWithoutControlBox) {
     EXPECT_EQ(window->windowTitle(), "Plokka");
+    EXPECT_EQ(window->windowIcon().cacheKey(), PlokkaIcon().cacheKey());
     EXPECT_EQ(window->size(), TwipsSize(4755, 6255));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     const Qt::WindowFlags flags = window->windowFlags();
