@@ -1,5 +1,6 @@
 #include "WindowPixels.h"
 
+#include <QPalette>
 #include <QPixmap>
 #include <QWidget>
 
@@ -28,6 +29,26 @@ std::vector<InkBand> InkBands(const QImage& image, QRgb background) {
         inBand = ink;
     }
     return bands;
+}
+
+int EdgePixelsOffThePicture(QWidget& window) {
+    const QImage shown = Shot(window);
+    const QImage picture = window.palette()
+                               .brush(QPalette::Window)
+                               .texture()
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    std::vector<QPoint> edge;
+    for (int x = 0; x < shown.width(); ++x) edge.emplace_back(x, shown.height() - 1);
+    for (int y = 0; y < shown.height(); ++y) edge.emplace_back(shown.width() - 1, y);
+    int off = 0;
+    for (const QPoint& pixel : edge) {
+        const QPoint place(int(pixel.x() / ratio), int(pixel.y() / ratio));
+        if (window.childAt(place)) continue;
+        if (!picture.rect().contains(pixel) || picture.pixel(pixel) != shown.pixel(pixel)) ++off;
+    }
+    return off;
 }
 
 QRect InkBounds(const QImage& image, QRgb background) {

@@ -18,6 +18,11 @@ struct InkBand {
 };
 std::vector<InkBand> InkBands(const QImage& image, QRgb background);
 
+// How many pixels along the window's bottom and right edges, where no child covers it, do not
+// show its background picture's own pixel at that place (or lie beyond the picture): 0 when the
+// picture covers the whole client area, pixel for pixel.
+int EdgePixelsOffThePicture(QWidget& window);
+
 // The smallest rectangle around every pixel that is not the background colour; empty when there
 // is none.
 QRect InkBounds(const QImage& image, QRgb background);

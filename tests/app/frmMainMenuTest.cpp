@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "WindowPixels.h"
 #include "platform/qt/Artwork.h"
 
 namespace {
@@ -35,6 +36,12 @@ TEST_F(MainMenuWindowTest, IsAFixedWindowWithoutButtonsOfItsOwn) {
                           Qt::WindowSystemMenuHint));
     EXPECT_TRUE(window_.autoFillBackground());
     EXPECT_EQ(window_.windowIcon().cacheKey(), PlokkaIcon().cacheKey());
+}
+
+TEST_F(MainMenuWindowTest, BackgroundPictureCoversTheWholeWindow) {
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    EXPECT_EQ(EdgePixelsOffThePicture(window_), 0);
 }
 
 struct ButtonCase {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 
+#include "WindowPixels.h"
 #include "platform/qt/Artwork.h"
 #include "platform/qt/Colours.h"
 
@@ -29,6 +30,10 @@ class SplashTest : public ::testing::Test {
     int continued_ = 0;
     int ended_ = 0;
 };
+
+TEST_F(SplashTest, BackgroundPictureCoversTheWholeWindow) {
+    EXPECT_EQ(EdgePixelsOffThePicture(*splash_), 0);
+}
 
 TEST_F(SplashTest, LooksAsDesigned) {
     EXPECT_EQ(splash_->size(), QSize(492, 283));

@@ -95,6 +95,15 @@ TEST_F(frmHighScoreTest, EveryLineOfAFullTableStandsWholeInTheList) {
     }
 }
 
+// The border is sizable: the picture follows every size.
+TEST_F(frmHighScoreTest, BackgroundPictureCoversTheWholeWindow) {
+    screen.View().Show();
+    for (const QSize size : {QSize(490, 406), QSize(517, 433)}) {
+        Window().resize(size);
+        EXPECT_EQ(EdgePixelsOffThePicture(Window()), 0) << size.width() << " x " << size.height();
+    }
+}
+
 TEST_F(frmHighScoreTest, FirstShowingLoadsWithTheLongHeaderAndTheCaptionOfGameHalted) {
     for (const bool halted : {false, true}) {
         SharedState s;

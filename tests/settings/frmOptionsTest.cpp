@@ -92,6 +92,15 @@ TEST_F(frmOptionsTest, BackgroundSampleShowsItsThreeLinesWhole) {
     EXPECT_LT(ink.bottom(), sample.height() - 1);
 }
 
+// The border is sizable: the picture follows every size.
+TEST_F(frmOptionsTest, BackgroundPictureCoversTheWholeWindow) {
+    frmOptions& window = Open();
+    for (const QSize size : {QSize(528, 310), QSize(561, 337)}) {
+        window.resize(size);
+        EXPECT_EQ(EdgePixelsOffThePicture(window), 0) << size.width() << " x " << size.height();
+    }
+}
+
 TEST_F(frmOptionsTest, EachRotateLabelNamesWhatItsKeyDoes) {
     Open();
     EXPECT_EQ(LabelBeside(Find<QLineEdit>("txtRotate0")), "Rotate Counter-Clockwise");

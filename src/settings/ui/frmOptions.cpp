@@ -207,8 +207,3 @@ void frmOptions::closeEvent(QCloseEvent* event) {
     event->ignore();
     MainMenu();
 }
-
-void frmOptions::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
-}

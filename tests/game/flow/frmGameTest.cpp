@@ -55,6 +55,10 @@ TEST_F(GameWindow, IsAFixedWindowWithoutControlBox) {
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(GameWindow, BackgroundPictureCoversTheWholeWindow) {
+    EXPECT_EQ(EdgePixelsOffThePicture(*window), 0);
+}
+
 TEST_F(GameWindow, ControlsStandAtTheirPlaces) {
     struct Control {
         const char* name;
