@@ -40,6 +40,7 @@ TEST_F(SplashTest, LooksAsDesigned) {
     EXPECT_EQ(splash_->minimumSize(), splash_->maximumSize());
     const Qt::WindowFlags flags = splash_->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
     EXPECT_FALSE(flags &
                  (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowTitleHint));
     EXPECT_EQ(splash_->windowIcon().cacheKey(), PlokkaIcon().cacheKey());

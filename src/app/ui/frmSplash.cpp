@@ -17,9 +17,10 @@ constexpr int32_t kLightGreen = 0x0080FF80;
 }
 
 frmSplash::frmSplash(Actions actions) : actions_(std::move(actions)) {
-    // A tool window: X11 window managers keep it out of the task bar. With the customised hints
-    // and no title hint it has a plain border, no caption and no buttons.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
+    // A tool window: X11 window managers keep it out of the task bar, and it still takes the
+    // keyboard focus when it maps. Frameless, so no platform gives it a caption or buttons:
+    // on Wayland a tool window with only customised hints still gets Qt's own caption.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     // Never shown as a caption; it names the window for the window manager's lists.
     setWindowTitle(QStringLiteral("Plokka"));
     setWindowIcon(PlokkaIcon());
