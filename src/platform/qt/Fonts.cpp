@@ -3,6 +3,13 @@
 #include <QFontMetricsF>
 #include <QStringList>
 
+void InstallFontSubstitutions() {
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("Arial Black", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("Courier", {"Liberation Mono", "DejaVu Sans Mono"});
+}
+
 namespace {
 
 // Courier's line is one em tall: 16 px at 12 points and 96 dpi, so seventeen printed lines take
@@ -16,13 +23,6 @@ void FitLineToCourier(QFont& font, double pointSize) {
 }
 
 }  // namespace
-
-void InstallFontSubstitutions() {
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions("Arial Black", {"Liberation Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions("Courier", {"Liberation Mono", "DejaVu Sans Mono"});
-}
 
 QFont ToQFont(const FontSpec& spec) {
     QFont font(QString::fromStdString(spec.family));
