@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -126,16 +127,21 @@ class FileDialogTest : public QtDialogsTest {
             typesShown_.clear();
             for (int i = 0; i < types->count(); ++i)
                 typesShown_.push_back(types->itemText(i).toStdString());
-            filters_.clear();
-            for (const QString& filter : files.nameFilters())
-                filters_.push_back(filter.toStdString());
+            // The list of files is the dialog's file-system model, filtered by these patterns.
+            const auto* listed = files.findChild<QFileSystemModel*>();
+            ASSERT_NE(listed, nullptr);
+            patterns_.clear();
+            for (const QString& pattern : listed->nameFilters())
+                patterns_.push_back(pattern.toStdString());
+            hidesOtherFiles_ = !listed->nameFilterDisables();
             files.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(name));
             dialog.accept();
         });
     }
 
     std::vector<std::string> typesShown_;
-    std::vector<std::string> filters_;
+    std::vector<std::string> patterns_;
+    bool hidesOtherFiles_ = false;
 };
 
 TEST_F(FileDialogTest, TypeBoxShowsTheTypeNameAloneAndItsPatternFilters) {
@@ -147,8 +153,8 @@ TEST_F(FileDialogTest, TypeBoxShowsTheTypeNameAloneAndItsPatternFilters) {
         TypeName(Folder() / "x");
         dialogs_.OpenFile(type.name, type.pattern, (Folder() / "x").string());
         EXPECT_EQ(typesShown_, std::vector<std::string>{type.name});
-        EXPECT_EQ(filters_,
-                  std::vector<std::string>{std::string(type.name) + " (" + type.pattern + ")"});
+        EXPECT_EQ(patterns_, std::vector<std::string>{type.pattern});
+        EXPECT_TRUE(hidesOtherFiles_);
         EXPECT_TRUE(showedProgramIcon_);
     }
 }
