@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "Fakes.h"
 #include "WindowPixels.h"
@@ -101,6 +103,17 @@ TEST_F(frmHighScoreTest, BackgroundPictureCoversTheWholeWindow) {
     for (const QSize size : {QSize(490, 406), QSize(517, 433)}) {
         Window().resize(size);
         EXPECT_EQ(EdgePixelsOffThePicture(Window()), 0) << size.width() << " x " << size.height();
+    }
+}
+
+TEST_F(frmHighScoreTest, BackgroundPictureFollowsTheWindowToAScreenOfAnotherScale) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) GTEST_SKIP() << "needs the platform of two screens";
+    screen.View().Show();
+    for (QScreen* target : {screens[1], screens[0]}) {
+        Window().setScreen(target);
+        ASSERT_EQ(Window().devicePixelRatioF(), target->devicePixelRatio());
+        EXPECT_EQ(EdgePixelsOffThePicture(Window()), 0) << target->name().toStdString();
     }
 }
 
