@@ -23,3 +23,15 @@ function(plokka_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${PLOKKA_TEST_ENV}" TIMEOUT 120)
 endfunction()
+
+# plokka_test_at_scales(NAME FILTER pattern): the cases of a Qt test program that match the
+# GoogleTest filter run once more at each scale a desktop offers beside 1, as on a HiDPI screen:
+# one CTest test per scale, such as test_scores_ui@1.5x.
+function(plokka_test_at_scales name)
+  cmake_parse_arguments(T "" "FILTER" "" ${ARGN})
+  foreach(scale 1.25 1.5 1.75 2)
+    add_test(NAME ${name}@${scale}x COMMAND ${name} --gtest_filter=${T_FILTER})
+    set_tests_properties(${name}@${scale}x PROPERTIES
+      ENVIRONMENT "${PLOKKA_TEST_ENV};QT_SCALE_FACTOR=${scale}" TIMEOUT 120)
+  endforeach()
+endfunction()

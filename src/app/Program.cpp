@@ -5,6 +5,7 @@
 
 #include "app/ui/frmMainMenu.h"
 #include "game/ui/frmGame.h"
+#include "platform/qt/Artwork.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -42,6 +43,9 @@ Program::Program(FileLocations locations)
 Program::~Program() { delete splash_.data(); }
 
 void Program::Start() {
+    // Windows that the toolkit opens on its own, such as the file dialog's warnings, show the
+    // program's icon too.
+    QApplication::setWindowIcon(PlokkaIcon());
     splash_ = new frmSplash({[this] { ContinueFromTitle(); }, [this] { EndProgram(); }});
     splash_->show();
     splash_->activateWindow();

@@ -17,9 +17,10 @@ constexpr int32_t kLightGreen = 0x0080FF80;
 }
 
 frmSplash::frmSplash(Actions actions) : actions_(std::move(actions)) {
-    // A tool window: X11 window managers keep it out of the task bar. With the customised hints
-    // and no title hint it has a plain border, no caption and no buttons.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
+    // A tool window: X11 window managers keep it out of the task bar, and it still takes the
+    // keyboard focus when it maps. Frameless, so no platform gives it a caption or buttons:
+    // on Wayland a tool window with only customised hints still gets Qt's own caption.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     // Never shown as a caption; it names the window for the window manager's lists.
     setWindowTitle(QStringLiteral("Plokka"));
     setWindowIcon(PlokkaIcon());
@@ -62,7 +63,14 @@ void frmSplash::Centre() {
     move(frame.topLeft());
 }
 
-bool frmSplash::ProducesCharacter(const QKeyEvent& event) { return !event.text().isEmpty(); }
+bool frmSplash::ProducesCharacter(const QKeyEvent& event) {
+    // A key pressed with Alt is a system key, which types nothing. Delete types nothing either,
+    // though Qt gives it the character DEL. Control characters (Escape, Backspace, Tab, Enter,
+    // Ctrl with a letter) are characters.
+    if (event.modifiers() & Qt::AltModifier) return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text != QChar(0x7F);
+}
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

@@ -7,8 +7,9 @@ class QLabel;
 
 // The title window. A click on the window, on Label1 or on Label2, or a key that produces a
 // character, wherever the focus is, continues: the window closes and `continueFromTitle` runs.
-// A click on Label3 and keys without a character (arrows, function keys) do nothing. Closing
-// the window through the window manager runs `endProgram`, since no other window is open yet.
+// A click on Label3 and keys that type no character (arrows, function keys, Delete, modifiers
+// alone, anything with Alt) do nothing. Closing the window through the window manager runs
+// `endProgram`, since no other window is open yet.
 class frmSplash : public QWidget {
   public:
     struct Actions {

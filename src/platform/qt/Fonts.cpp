@@ -1,5 +1,6 @@
 #include "platform/qt/Fonts.h"
 
+#include <QFontMetricsF>
 #include <QStringList>
 
 void InstallFontSubstitutions() {
@@ -9,6 +10,20 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitutions("Courier", {"Liberation Mono", "DejaVu Sans Mono"});
 }
 
+namespace {
+
+// Courier's line is one em tall: 16 px at 12 points and 96 dpi, so seventeen printed lines take
+// 272 px and the high-score list fits its 289 px box. The substitute's line is taller (Liberation
+// Mono's is 1.13 em), so the substitute is set as much smaller as makes its line one em of the
+// named size again. Its advance stays fixed, so the columns still line up.
+void FitLineToCourier(QFont& font, double pointSize) {
+    const QFontMetricsF metrics(font);
+    const qreal lineInPoints = metrics.height() * 72.0 / metrics.fontDpi();
+    font.setPointSizeF(pointSize * pointSize / lineInPoints);
+}
+
+}  // namespace
+
 QFont ToQFont(const FontSpec& spec) {
     QFont font(QString::fromStdString(spec.family));
     font.setPointSizeF(spec.pointSize);
@@ -17,6 +32,9 @@ QFont ToQFont(const FontSpec& spec) {
                    : spec.bold                  ? QFont::Bold
                                                 : QFont::Normal);
     font.setItalic(spec.italic);
-    if (spec.family == "Courier") font.setStyleHint(QFont::Monospace);
+    if (spec.family == "Courier") {
+        font.setStyleHint(QFont::Monospace);
+        FitLineToCourier(font, spec.pointSize);
+    }
     return font;
 }
