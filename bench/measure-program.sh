@@ -242,7 +242,8 @@ row "CPU, 10 s of a game at level 0, music" % "$(column program 6)" "$(column fl
 row "drop tick" us "$(benchmark game DropTick/1 real_time)" - "<" 10
 row "key press (move)" us "$(benchmark game KeyMove/1 real_time)" - "<" 10
 row "key press (turn)" us "$(benchmark game KeyTurn/1 real_time)" - "<" 10
-row "settle clearing four rows" us "$(benchmark game SettleFourRows/1 real_time)" - "<" 100
+row "settle clearing four rows" us "$(benchmark game SettleFourRows/1 real_time)" - "<" 20
+row "settle clearing four rows, at 2x" us "$(benchmark game SettleFourRows/2 real_time)" - "<" 50
 row "PlayEffect overhead over a 100 ms wave" ms "$(benchmark sound PlayEffect100ms/iterations:30/manual_time overhead_ms)" - "<" 20
 row "audio session open" ms "$(benchmark sound OpenAudio/iterations:50/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
 row "MIDI file open (soundfont load)" ms "$(benchmark sound OpenMidiFile/iterations:30/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
