@@ -1,7 +1,7 @@
 // Draws the title window's texts into the pictures the program carries:
 //   plokka_logo_tool <folder>
 // writes <folder>/Label1.pixels, <folder>/Label1@2x.pixels and so on for each text, in the form
-// of TitleLogo.h.
+// of TitlePicture.h.
 #include <QApplication>
 #include <QDir>
 #include <QFile>

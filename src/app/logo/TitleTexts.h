@@ -10,7 +10,7 @@
 
 // One of the title window's texts, in the font and colour its label is drawn in.
 struct TitleText {
-    const char* name;  // the label's name, and its pictures' (":/logo/Label1.png", "Label1@2x.png")
+    const char* name;  // the label's name, and its pictures' ("Label1.pixels", "Label1@2x.pixels")
     const char* text;
     FontSpec font;
     // A colour of its own, or else the label palette's colour of this role.
