@@ -22,10 +22,10 @@ struct Program::Audio {
     Sound sound;
 };
 
-Program::Program(std::filesystem::path folder)
-    : folder_(std::move(folder)),
+Program::Program(FileLocations locations)
+    : locations_(std::move(locations)),
       highScores_(state_, dialogs_),
-      settings_(state_, folder_, dialogs_),
+      settings_(state_, locations_.ConfigFolder(), dialogs_),
       frmHighScore_(state_, {[this] { EndProgram(); }, [this] { mainMenu_.Show(); }}),
       frmGame_([this] {
           return std::make_unique<frmGame>(state_, audio_->sound, audio_->MMc1, highScores_,
@@ -60,7 +60,7 @@ void Program::ContinueFromTitle() {
 
 void Program::LoadMainMenu() {
     audio_ = std::make_unique<Audio>(state_, dialogs_);
-    Startup(state_, highScores_, settings_, audio_->sound, dialogs_, folder_).Run();
+    Startup(state_, highScores_, settings_, audio_->sound, dialogs_, locations_).Run();
 }
 
 void Program::EndProgram() {

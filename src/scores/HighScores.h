@@ -1,38 +1,66 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/Dialogs.h"
+#include "scores/StoredTable.h"
+#include "shared/FileAccess.h"
 #include "shared/SharedState.h"
 
-// The fifteen best results and the file Highscore.dat that keeps them between runs.
+// The fifteen best results and the file Highscore.dat that keeps them between runs. The file is
+// reached through its path at every use, never through a descriptor kept open, so a file that a
+// sync or restore tool replaced or deleted meanwhile is not written through an old handle; it is
+// replaced as a whole at every write, so a hard link to it elsewhere keeps its bytes. Copies of
+// the program running in one folder each record on the table as the file holds it at that
+// moment, so none loses another's results.
 class HighScores {
   public:
     HighScores(SharedState& state, Dialogs& dialogs);
-    ~HighScores();
-    HighScores(const HighScores&) = delete;
-    HighScores& operator=(const HighScores&) = delete;
 
-    // Opens or creates Highscore.dat in the folder, keeps it open for the run and loads Scores
-    // from it. A file of any length but 345 bytes holds no table: it is given a blank one and
-    // cut to 345 bytes. False when the file cannot be opened, read or given its blank table:
-    // Scores is then blank, results still enter the table in memory, and nothing is written.
-    // A file this run may read but not write still gives its table to Scores.
-    // A Highscore.dat that is a link is read through, then replaced by a file of the program's
-    // own holding the same table, so nothing is ever written outside the folder.
+    // Loads Scores from Highscore.dat in the folder, which is fixed from now on. A missing file,
+    // or one of any length but 345 bytes, holds no table: it is given a blank one. A Highscore.dat
+    // that is a link is read through, then replaced by a file of the program's own holding the
+    // same table, so nothing is ever written outside the folder. False when the file cannot be
+    // read or given its table, or may not be written (no regular file, a file or folder of
+    // another user's, a read-only disk): Scores then holds the table read, or a blank one. No
+    // message is shown.
     bool OpenScoreFile(const std::filesystem::path& folder);
 
     // Enters the finished game's Points and LineCount when they beat entry 15, asking for the
-    // player's name, sorts the table and writes it to the disk before returning. A result
-    // equal to entry 15 enters nothing, but the table is still sorted and written; a smaller
-    // one changes nothing at all.
+    // player's name, sorts the table and writes it to the disk before returning. The table is
+    // the one the file holds at that moment, with any results of this run that could not be
+    // written yet. A result equal to entry 15 enters nothing and sorts the table; a smaller one
+    // changes nothing. A game that enters nothing leaves the file as it is, unless a result of
+    // this run still waits to be written. A write that fails says so in a message box; its
+    // result stays in Scores and is written with the next one.
     void RecordHighScore();
 
+    // Told of each step of every later write of the file.
+    void ObserveWrites(ReplaceObserver observer) { observer_ = std::move(observer); }
+
   private:
-    void CloseFile();
-    void WriteScores();
+    struct Result {
+        std::string name;
+        int32_t points = 0;
+        int32_t lines = 0;
+    };
+
+    void TakeStored(const StoredTable& stored);
+    ScoreTable WithUnsaved() const;
+    std::error_code Store();
 
     SharedState& state_;
     Dialogs& dialogs_;
-    int fd_ = -1;
+    // Empty until OpenScoreFile: the table then lives in memory only.
+    std::filesystem::path path_;
+    // The table as the file held it when last read or written.
+    ScoreTable stored_;
+    // This run's results that no write has reached yet, oldest first.
+    std::vector<Result> unsaved_;
+    ReplaceObserver observer_;
 };

@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "settings/FileAccess.h"
 #include "settings/SettingsFormat.h"
+#include "shared/FileAccess.h"
 
 namespace {
 
@@ -15,12 +15,6 @@ constexpr const char* kNotSavedTitle = "Settings not saved";
 // The names the options window gives the sound-file slots, so a message can point at one.
 constexpr std::array<const char*, 6> kSlotNames = {"Background Music", "Single", "Double",
                                                    "Triple",           "Plokka", "Game Over"};
-
-std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    return error ? folder : absolute;
-}
 
 }  // namespace
 
@@ -40,7 +34,7 @@ bool SettingsFile::WriteDefaultSettings() {
     Settings defaults;
     for (int32_t& colour : defaults.Colours) colour = state_.Rnd.Below(16777216);
     ApplySettings(defaults, state_);
-    return !ReplaceFileAtomically(path_, WriteSettings(defaults));
+    return !ReplaceFileAtomically(path_, WriteSettings(defaults), observer_);
 }
 
 bool SettingsFile::SaveSettings() {
@@ -55,7 +49,8 @@ bool SettingsFile::SaveSettings() {
                          kNotSavedTitle);
         return false;
     }
-    if (const std::error_code error = ReplaceFileAtomically(path_, WriteSettings(settings))) {
+    if (const std::error_code error =
+            ReplaceFileAtomically(path_, WriteSettings(settings), observer_)) {
         dialogs_.Message("The settings could not be saved to " + path_.string() + " (" +
                              error.message() +
                              ").\n\nThe file keeps the settings it had before; the changes "

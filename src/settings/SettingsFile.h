@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/Dialogs.h"
+#include "shared/FileAccess.h"
 #include "shared/SharedState.h"
 
 // The player's settings and plkconfig.ini, the file in the program's folder that keeps them.
@@ -26,6 +28,9 @@ class SettingsFile {
 
     const std::filesystem::path& FilePath() const { return path_; }
 
+    // Told of each step of every later write of the file.
+    void ObserveWrites(ReplaceObserver observer) { observer_ = std::move(observer); }
+
     // The most a settings file is read for: far more than seventeen items with six long paths
     // need, and little enough that a huge or endless file cannot exhaust the memory.
     static constexpr size_t kReadLimit = 1 << 20;
@@ -34,4 +39,5 @@ class SettingsFile {
     SharedState& state_;
     std::filesystem::path path_;
     Dialogs& dialogs_;
+    ReplaceObserver observer_;
 };

@@ -1,159 +1,164 @@
 // A program killed at any moment leaves both files whole: plkconfig.ini holds either the old or
-// the new settings, and Highscore.dat holds every result whose recording had returned.
+// the new settings, and Highscore.dat either the old table or the one with the new result. The
+// child that saves tells each step of the save as it is done and is killed after step k, for
+// every k, so every moment between two steps is tried on every run.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <random>
+#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "Fakes.h"
 #include "HardeningFixture.h"
 #include "scores/HighScores.h"
+#include "scores/ScoreCodec.h"
 #include "settings/SettingsFile.h"
+
+const char* StepName(ReplaceStep step) {
+    constexpr const char* kNames[] = {"Created", "Written", "Flushed",
+                                      "Named",   "Renamed", "FolderFlushed"};
+    return kNames[static_cast<int>(step)];
+}
+
+void PrintTo(ReplaceStep step, std::ostream* os) { *os << StepName(step); }
 
 namespace {
 
-constexpr int kRounds = 200;
+constexpr ReplaceStep kSteps[] = {ReplaceStep::kCreated, ReplaceStep::kWritten,
+                                  ReplaceStep::kFlushed, ReplaceStep::kNamed,
+                                  ReplaceStep::kRenamed, ReplaceStep::kFolderFlushed};
 
-// A child process that runs `work` with the write end of a pipe and never returns into the
-// test; the parent reads the child's markers from `markers`.
-struct Child {
-    pid_t pid = -1;
-    int markers = -1;
-};
+// Told once the save has returned.
+constexpr char kReturned = 100;
 
-template <typename Work>
-Child Spawn(Work work) {
+// A child that runs `save` with an observer that tells each step through a pipe and stops for
+// good at the first step at or after `stop`, or once the save has returned. The step where it
+// stopped, after it was killed there; kReturned also when the observer never came that far.
+char SaveAndKillAt(ReplaceStep stop,
+                   const std::function<void(const ReplaceObserver& observer)>& save) {
     int fds[2];
-    if (::pipe(fds) != 0) return {};
+    if (::pipe(fds) != 0) return -1;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        work(fds[1]);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
-
-bool WaitForMarker(const Child& child) {
-    char marker;
-    return ::read(child.markers, &marker, 1) == 1;
-}
-
-// Kills the child and tells whether it was still running when the signal came.
-bool Kill(const Child& child) {
-    ::kill(child.pid, SIGKILL);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    ::close(child.markers);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-void Mark(int fd) {
-    if (::write(fd, "+", 1) != 1) ::_exit(2);
-}
-
-using SuddenDeath = TwoFolders;
-
-TEST_F(SuddenDeath, SettingsFileIsAlwaysTheOldOrTheNewSettings) {
-    const Settings both[2] = {FirstSettings(), SecondSettings()};
-    SharedState state;
-    FakeDialogs dialogs;
-    SettingsFile file(state, program_, dialogs);
-
-    // The pauses before a kill spread over about two saves, so the signal meets every step of
-    // a save: the temporary file, its flush, the rename and the folder's flush.
-    const auto start = std::chrono::steady_clock::now();
-    for (int n = 0; n < 10; ++n) {
-        ApplySettings(both[n % 2], state);
-        ASSERT_TRUE(file.SaveSettings());
-    }
-    const auto saveTime = (std::chrono::steady_clock::now() - start) / 10;
-    ApplySettings(both[0], state);
-    ASSERT_TRUE(file.SaveSettings());
-    std::mt19937 random(20240601);
-    std::uniform_int_distribution<long> pause(0, 2 * saveTime.count());
-
-    int oldOnes = 0, newOnes = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const Child child = Spawn([&](int markers) {
-            for (int n = 1;; ++n) {
-                ApplySettings(both[n % 2], state);
-                if (!file.SaveSettings()) ::_exit(1);
-                Mark(markers);
+        const auto tell = [&](char step) {
+            if (::write(fds[1], &step, 1) != 1) ::_exit(2);
+        };
+        save([&](ReplaceStep step) {
+            tell(static_cast<char>(step));
+            if (step >= stop) {
+                for (;;) ::pause();
             }
         });
-        ASSERT_GT(child.pid, 0);
-        // The file holds both[0] before the first save ends and alternates from then on.
-        std::this_thread::sleep_for(std::chrono::steady_clock::duration(pause(random)));
-        ASSERT_TRUE(Kill(child)) << "the saving child ended by itself";
+        tell(kReturned);
+        for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    char reached = -1;
+    for (char told; ::read(fds[0], &told, 1) == 1;) {
+        reached = told;
+        if (told == kReturned || told >= static_cast<char>(stop)) break;
+    }
+    ::close(fds[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? reached : -1;
+}
+
+bool RenameDone(char reached) {
+    return reached == kReturned || reached >= static_cast<char>(ReplaceStep::kRenamed);
+}
+
+// The names of files in the folder: the file itself, and after a kill between naming the new
+// file and renaming it, that one temporary of the killed process.
+void ExpectOnlyTheFile(const std::vector<std::string>& names, const std::string& file,
+                       char reached) {
+    const bool leftOver = reached == static_cast<char>(ReplaceStep::kNamed);
+    ASSERT_EQ(names.size(), leftOver ? 2u : 1u);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(name == file || (leftOver && name.starts_with(file + ".tmp"))) << name;
+    }
+}
+
+class SuddenDeath : public TwoFolders, public ::testing::WithParamInterface<ReplaceStep> {
+  protected:
+    void RemoveLeftOvers(const std::string& file) const {
+        for (const std::string& name : ProgramFolderNames()) {
+            if (name != file) fs::remove(program_ / name);
+        }
+    }
+};
+
+TEST_P(SuddenDeath, SettingsFileIsTheOldSettingsBeforeTheRenameAndTheNewOnesAfter) {
+    const Settings both[2] = {FirstSettings(), SecondSettings()};
+    for (int from = 0; from < 2; ++from) {
+        SCOPED_TRACE(from == 0 ? "first to second" : "second to first");
+        SharedState state;
+        FakeDialogs dialogs;
+        SettingsFile file(state, program_, dialogs);
+        ApplySettings(both[from], state);
+        ASSERT_TRUE(file.SaveSettings());
+
+        const char reached = SaveAndKillAt(GetParam(), [&](const ReplaceObserver& observer) {
+            file.ObserveWrites(observer);
+            ApplySettings(both[1 - from], state);
+            if (!file.SaveSettings()) ::_exit(1);
+        });
+        ASSERT_GE(reached, 0) << "the saving child ended by itself";
 
         SharedState loaded;
         ASSERT_TRUE(SettingsFile(loaded, program_, dialogs).LoadSettings());
-        const Settings found = SettingsOf(loaded);
-        ASSERT_TRUE(SameSettings(found, both[0]) || SameSettings(found, both[1]));
-        (SameSettings(found, both[0]) ? oldOnes : newOnes)++;
-        // The next child starts from the first settings again.
-        ApplySettings(both[0], state);
-        ASSERT_TRUE(file.SaveSettings());
-    }
-    EXPECT_GT(oldOnes, 0);
-    EXPECT_GT(newOnes, 0);
-    EXPECT_TRUE(dialogs.shown.empty());
-
-    // The new file has no name until just before the rename, so only a kill in that instant
-    // (or on a file system without unnamed files) can leave a temporary behind; nothing else
-    // is ever written.
-    for (const std::string& name : ProgramFolderNames()) {
-        EXPECT_TRUE(name == "plkconfig.ini" || name.starts_with("plkconfig.ini.")) << name;
+        EXPECT_TRUE(SameSettings(SettingsOf(loaded), both[RenameDone(reached) ? 1 - from : from]))
+            << "killed after step " << int{reached};
+        EXPECT_TRUE(dialogs.shown.empty());
+        ExpectOnlyTheFile(ProgramFolderNames(), "plkconfig.ini", reached);
+        RemoveLeftOvers("plkconfig.ini");
     }
 }
 
-TEST_F(SuddenDeath, RecordedResultSurvivesAKillRightAfterRecording) {
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const std::string name = "Run " + std::to_string(round);
-        const Child child = Spawn([&](int markers) {
-            SharedState state;
-            FakeDialogs dialogs;
-            dialogs.inputAnswers = {name};
-            HighScores scores(state, dialogs);
-            if (!scores.OpenScoreFile(program_)) ::_exit(1);
-            state.Points = 1000 + round;
-            state.LineCount = static_cast<int16_t>(round);
-            scores.RecordHighScore();
-            Mark(markers);
-            // Results equal to the last entry make the table be written again unchanged, so
-            // the kill also lands in the middle of writes.
-            state.Points = state.Scores.EntryPoints[ScoreTable::kEntries - 1];
-            for (;;) scores.RecordHighScore();
-        });
-        ASSERT_GT(child.pid, 0);
-        const bool marked = WaitForMarker(child);
-        ASSERT_TRUE(Kill(child) && marked) << "the recording child ended by itself";
-
-        // Each result beats every earlier one, so the latest fifteen stand in the table, newest
-        // first.
-        SharedState state;
-        FakeDialogs dialogs;
+TEST_P(SuddenDeath, ScoreFileIsTheOldTableBeforeTheRenameAndHoldsTheResultAfter) {
+    SharedState state;
+    FakeDialogs dialogs;
+    {
         HighScores scores(state, dialogs);
         ASSERT_TRUE(scores.OpenScoreFile(program_));
-        for (int k = 0; k < ScoreTable::kEntries && k <= round; ++k) {
-            std::string expected = "Run " + std::to_string(round - k);
-            expected.resize(ScoreTable::kNameLength, ' ');
-            ASSERT_EQ(state.Scores.EntryNames[k], expected);
-            ASSERT_EQ(state.Scores.EntryPoints[k], 1000 + round - k);
-            ASSERT_EQ(state.Scores.EntryLines[k], round - k);
-        }
+        state.Points = 500;
+        dialogs.inputAnswers = {"Old"};
+        scores.RecordHighScore();
     }
-    EXPECT_EQ(ProgramFolderNames(), std::vector<std::string>{"Highscore.dat"});
+    const std::string before = ReadBytes(program_ / "Highscore.dat");
+
+    const char reached = SaveAndKillAt(GetParam(), [&](const ReplaceObserver& observer) {
+        HighScores scores(state, dialogs);
+        if (!scores.OpenScoreFile(program_)) ::_exit(1);
+        scores.ObserveWrites(observer);
+        state.Points = 900;
+        state.LineCount = 9;
+        dialogs.inputAnswers = {"New"};
+        scores.RecordHighScore();
+    });
+    ASSERT_GE(reached, 0) << "the recording child ended by itself";
+
+    SharedState next;
+    HighScores reopened(next, dialogs);
+    ASSERT_TRUE(reopened.OpenScoreFile(program_));
+    if (RenameDone(reached)) {
+        EXPECT_EQ(next.Scores.EntryNames[0], "New            ");
+        EXPECT_EQ(next.Scores.EntryPoints[0], 900);
+        EXPECT_EQ(next.Scores.EntryNames[1], "Old            ");
+    } else {
+        EXPECT_EQ(ReadBytes(program_ / "Highscore.dat"), before)
+            << "killed after step " << int{reached};
+    }
+    ExpectOnlyTheFile(ProgramFolderNames(), "Highscore.dat", reached);
 }
+
+INSTANTIATE_TEST_SUITE_P(AfterEachStep, SuddenDeath, ::testing::ValuesIn(kSteps),
+                         [](const auto& info) { return StepName(info.param); });
 
 }  // namespace

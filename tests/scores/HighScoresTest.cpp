@@ -13,13 +13,6 @@
 
 namespace {
 
-constexpr const char* kPrompt = "Top List: Input name please [Top Ten]";
-
-Bytes Encoded(const ScoreTable& table) {
-    const ScoreRecord record = EncodeScoreTable(table);
-    return Bytes(record.begin(), record.end());
-}
-
 TEST(ScoreCodec, ReadsAndWritesHandMadeRecord) {
     Bytes bytes(345, 0);
     std::fill(bytes.begin(), bytes.begin() + 225, ' ');
@@ -122,6 +115,7 @@ TEST_F(ScoreFileTest, KeepsNamesAndNumbersAcrossRuns) {
 struct OpenFailure {
     const char* name;
     std::function<std::filesystem::path(const std::filesystem::path& folder)> prepare;
+    const char* error;
 };
 
 void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name; }
@@ -129,7 +123,7 @@ void PrintTo(const OpenFailure& c, std::ostream* os) { *os << c.name; }
 class ScoreFileOpenFailure : public ScoreFileTest,
                              public ::testing::WithParamInterface<OpenFailure> {};
 
-TEST_P(ScoreFileOpenFailure, LeavesABlankTableThatStillTakesResults) {
+TEST_P(ScoreFileOpenFailure, LeavesABlankTableThatStillTakesResultsAndSaysTheyAreNotSaved) {
     const std::filesystem::path target = GetParam().prepare(folder_);
     state.Scores.EntryPoints[0] = 99;
     HighScores scores(state, dialogs);
@@ -141,7 +135,9 @@ TEST_P(ScoreFileOpenFailure, LeavesABlankTableThatStillTakesResults) {
     dialogs.inputAnswers = {"Max"};
     scores.RecordHighScore();
     EXPECT_EQ(Encoded(state.Scores), FileBytes({{"Max", 70, 7}}));
-    EXPECT_EQ(dialogs.shown, std::vector<std::string>{kPrompt});
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{kPrompt,
+                                        NotSavedBox(target / "Highscore.dat", GetParam().error)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,20 +146,24 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const std::filesystem::path& folder) {
                                       std::filesystem::create_directory(folder / "Highscore.dat");
                                       return folder;
-                                  }},
+                                  },
+                                  "Is a directory"},
                       OpenFailure{"FolderIsARegularFile",
                                   [](const std::filesystem::path& folder) {
                                       std::ofstream(folder / "plain") << "x";
                                       return folder / "plain";
-                                  }},
+                                  },
+                                  "Not a directory"},
                       OpenFailure{
                           "FolderMissing",
-                          [](const std::filesystem::path& folder) { return folder / "gone"; }},
+                          [](const std::filesystem::path& folder) { return folder / "gone"; },
+                          "No such file or directory"},
                       OpenFailure{"NotARegularFile",
                                   [](const std::filesystem::path& folder) {
                                       ::mkfifo((folder / "Highscore.dat").c_str(), 0644);
                                       return folder;
-                                  }}),
+                                  },
+                                  "Invalid argument"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScoreFileTest, FailedOpenLeavesTheDirectoryOfThatNameAlone) {
@@ -179,7 +179,12 @@ TEST_F(ScoreFileTest, FailedOpenLeavesTheDirectoryOfThatNameAlone) {
 // Entry 2 stands above entry 1, so a test can tell whether the table was sorted and written.
 std::vector<Entry> UnsortedTable() {
     std::vector<Entry> entries;
-    for (int k = 1; k <= 14; ++k) entries.push_back({"E" + std::to_string(k), k == 2 ? 70 : 20, k});
+    for (int k = 1; k <= 14; ++k) {
+        // Appended, as "E" + std::to_string(k) makes GCC 12 warn falsely (-Wrestrict) in Release.
+        std::string name = "E";
+        name += std::to_string(k);
+        entries.push_back({name, k == 2 ? 70 : 20, k});
+    }
     entries.push_back({"E15", 10, 15});
     return entries;
 }

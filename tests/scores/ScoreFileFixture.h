@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scores/ScoreCodec.h"
+
 // One result of the table as the tests write it: the name as its 15 stored bytes.
 struct Entry {
     std::string name;
@@ -18,6 +20,11 @@ struct Entry {
 };
 
 using Bytes = std::vector<unsigned char>;
+
+inline Bytes Encoded(const ScoreTable& table) {
+    const ScoreRecord record = EncodeScoreTable(table);
+    return Bytes(record.begin(), record.end());
+}
 
 // A Highscore.dat built by hand from the record's layout: names at 15 x (k - 1), points at
 // 225 + 4 x (k - 1), lines at 285 + 4 x (k - 1), little-endian. Entries not given are blank.
@@ -39,6 +46,16 @@ inline Bytes FileBytes(const std::vector<Entry>& entries) {
         put(285 + 4 * k, entries[k].lines);
     }
     return bytes;
+}
+
+inline constexpr const char* kPrompt = "Top List: Input name please [Top Ten]";
+
+// The box that tells that a result could not be written to the file at `path`.
+inline std::string NotSavedBox(const std::filesystem::path& path, const std::string& error) {
+    return "High score not saved: The high score could not be saved to " + path.string() + " (" +
+           error +
+           ").\n\nThe list keeps it until the program ends, and the end of the next game tries "
+           "again to save it.";
 }
 
 // A fresh folder for each test, removed afterwards.

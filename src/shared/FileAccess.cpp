@@ -1,4 +1,4 @@
-#include "settings/FileAccess.h"
+#include "shared/FileAccess.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,7 +59,11 @@ std::error_code NameUnnamed(int fd, const std::string& name) {
 
 }  // namespace
 
-std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                      const ReplaceObserver& observer) {
+    const auto done = [&observer](ReplaceStep step) {
+        if (observer) observer(step);
+    };
     std::string temporary = path.string() + ".tmp" + std::to_string(::getpid());
     int fd = OpenUnnamed(path.parent_path());
     const bool unnamed = fd >= 0;
@@ -71,18 +75,26 @@ std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::st
         if (fd < 0) return LastError();
         temporary = pattern.data();
     }
+    done(ReplaceStep::kCreated);
 
     std::error_code error = WriteAll(fd, bytes);
+    if (!error) done(ReplaceStep::kWritten);
     if (!error && ::fchmod(fd, ModeFor(path)) != 0) error = LastError();
     if (!error && ::fsync(fd) != 0) error = LastError();
-    if (!error && unnamed) error = NameUnnamed(fd, temporary);
+    if (!error) done(ReplaceStep::kFlushed);
+    if (!error && unnamed) {
+        error = NameUnnamed(fd, temporary);
+        if (!error) done(ReplaceStep::kNamed);
+    }
     if (::close(fd) != 0 && !error) error = LastError();
     if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = LastError();
     if (error) {
         ::unlink(temporary.c_str());
         return error;
     }
+    done(ReplaceStep::kRenamed);
     FlushFolder(path.parent_path());
+    done(ReplaceStep::kFolderFlushed);
     return {};
 }
 
@@ -115,4 +127,10 @@ std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, s
     ::close(fd);
     bytes.resize(error ? 0 : filled);
     return error;
+}
+
+std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+// The file-system calls that make a file last on the disk (write, flush, rename), as the code
+// linked into a test program makes them. Linking plokka_file_calls wraps these calls at link
+// time; they behave as ever unless a test records them or has them fail. Interposing at link
+// time, rather than by preloading a library, works under AddressSanitizer too.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct FileCall {
+    enum class Kind { kWrite, kFlush, kRename };
+    Kind kind;
+    // For a write or a flush: the file or folder the descriptor stands for, then.
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool regularFile = false;
+    bool folder = false;
+    // For a rename: the new name.
+    std::string to;
+};
+
+// Starts a new record of calls.
+void StartRecordingFileCalls();
+// Stops recording and gives the calls made since the start, in their order.
+std::vector<FileCall> StopRecordingFileCalls();
+
+// While set, every write to a regular file fails with `error` and writes nothing, as on a full
+// disk; 0 ends it.
+void FailWritesToFiles(int error);

@@ -1,0 +1,226 @@
+// Highscore.dat that cannot be written, or that other programs replace, delete or link while the
+// game runs: every result ends in the file at the path, or is said not to, and kept until it is.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Fakes.h"
+#include "FileCalls.h"
+#include "ScoreFileFixture.h"
+#include "scores/HighScores.h"
+#include "scores/ScoreCodec.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ScoreFileFaults : public TempFolder {
+  protected:
+    void Record(const std::string& name, int32_t points) {
+        state.Points = points;
+        state.LineCount = points / 100;
+        dialogs.inputAnswers = {name};
+        scores.RecordHighScore();
+    }
+
+    SharedState state;
+    FakeDialogs dialogs;
+    HighScores scores{state, dialogs};
+};
+
+// The folder lies on a disk with no room left: a small memory disk filled up where the test may
+// mount one (as root, which CI is), or else one where every write to a file fails as on a full
+// disk. The filler of the memory disk is the only file the tests do not make themselves.
+class FullDisk : public ScoreFileFaults {
+  protected:
+    void SetUp() override {
+        ScoreFileFaults::SetUp();
+        mounted_ = ::geteuid() == 0 &&
+                   ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    }
+    void TearDown() override {
+        MakeRoom();
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+        ScoreFileFaults::TearDown();
+    }
+
+    void Fill() {
+        if (!mounted_) {
+            FailWritesToFiles(ENOSPC);
+            return;
+        }
+        const int fd = ::open(Filler().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::vector<char> block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+
+    void MakeRoom() {
+        FailWritesToFiles(0);
+        std::error_code ignored;
+        fs::remove(Filler(), ignored);
+    }
+
+    std::vector<std::string> OwnNames() const {
+        std::vector<std::string> names = NamesIn(folder_);
+        std::erase(names, "filler");
+        return names;
+    }
+
+  private:
+    fs::path Filler() const { return folder_ / "filler"; }
+    bool mounted_ = false;
+};
+
+TEST_F(FullDisk, FirstRunSaysTheResultIsNotSavedAndSavesItOnceThereIsRoom) {
+    Fill();
+    EXPECT_FALSE(scores.OpenScoreFile(folder_));
+    EXPECT_EQ(OwnNames(), std::vector<std::string>{}) << "a file was left half-written";
+
+    Record("Ann", 500);
+    const std::vector<std::string> told = {kPrompt,
+                                           NotSavedBox(ScoreFile(), "No space left on device")};
+    EXPECT_EQ(dialogs.shown, told);
+    EXPECT_EQ(Encoded(state.Scores), FileBytes({{"Ann", 500, 5}}));
+    EXPECT_EQ(OwnNames(), std::vector<std::string>{});
+
+    MakeRoom();
+    Record("Bo", 300);
+    EXPECT_EQ(dialogs.shown.size(), told.size() + 1) << "only the prompt is new";
+    EXPECT_EQ(ReadScoreFile(), FileBytes({{"Ann", 500, 5}, {"Bo", 300, 3}}));
+}
+
+// Each failed write says so once; a game that enters nothing still tries again to save the
+// result that waits.
+TEST_F(FullDisk, TableStaysAsItWasUntilThereIsRoomForTheResult) {
+    const Bytes stored = FileBytes({{"Zed", 900, 9}});
+    WriteScoreFile(stored);
+    ASSERT_TRUE(scores.OpenScoreFile(folder_));
+    Fill();
+
+    Record("Ann", 500);
+    Record("Nobody", 0);
+    const std::string notSaved = NotSavedBox(ScoreFile(), "No space left on device");
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{kPrompt, notSaved, notSaved}));
+    EXPECT_EQ(ReadScoreFile(), stored);
+    EXPECT_EQ(Encoded(state.Scores), FileBytes({{"Zed", 900, 9}, {"Ann", 500, 5}}));
+    EXPECT_EQ(OwnNames(), std::vector<std::string>{"Highscore.dat"});
+
+    MakeRoom();
+    Record("Nobody", 0);
+    EXPECT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(ReadScoreFile(), FileBytes({{"Zed", 900, 9}, {"Ann", 500, 5}}));
+}
+
+// What another program does to Highscore.dat while the game runs. The file the run started with
+// is kept under a second name first, so the test sees whether anything was written through it.
+struct Change {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    std::vector<Entry> after;
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+class ChangedWhileRunning : public ScoreFileFaults, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(ChangedWhileRunning, ResultGoesToTheFileAtThePathOnly) {
+    const Bytes started = FileBytes({{"Zed", 900, 9}});
+    WriteScoreFile(started);
+    ASSERT_TRUE(scores.OpenScoreFile(folder_));
+    const fs::path kept = folder_ / "backup" / "Highscore.dat";
+    fs::create_directory(kept.parent_path());
+    fs::create_hard_link(ScoreFile(), kept);
+    GetParam().make(ScoreFile());
+
+    Record("Ann", 500);
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{kPrompt});
+    EXPECT_EQ(ReadScoreFile(), FileBytes(GetParam().after));
+    EXPECT_EQ(Encoded(state.Scores), FileBytes(GetParam().after));
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), started);
+    EXPECT_EQ(NamesIn(folder_), (std::vector<std::string>{"Highscore.dat", "backup"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedWhileRunning,
+    ::testing::Values(
+        // As sync and restore tools do: a new file written beside it, then renamed over it.
+        Change{"ReplacedByRename",
+               [](const fs::path& file) {
+                   const fs::path incoming = file.string() + ".sync";
+                   const Bytes bytes = FileBytes({{"Sync", 800, 8}});
+                   std::ofstream(incoming, std::ios::binary)
+                       .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+                   fs::rename(incoming, file);
+               },
+               {{"Sync", 800, 8}, {"Ann", 500, 5}}},
+        // A deleted file holds no table, as at a first run.
+        Change{"Deleted", [](const fs::path& file) { fs::remove(file); }, {{"Ann", 500, 5}}},
+        // As a backup made with cp -al leaves it: the second name alone.
+        Change{"HardLinked", [](const fs::path&) {}, {{"Zed", 900, 9}, {"Ann", 500, 5}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Root ignores permissions, so a root run checks them as an unprivileged user for the scope.
+class Unprivileged {
+  public:
+    Unprivileged() : switched_(::geteuid() == 0 && ::seteuid(65534) == 0) {}
+    ~Unprivileged() {
+        if (switched_) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+
+    // False for root where no other user can be taken on (a user namespace that maps no other).
+    bool Ready() const { return switched_ || ::geteuid() != 0; }
+
+  private:
+    bool switched_;
+};
+
+TEST_F(ScoreFileFaults, UnwritableFolderSaysEachResultIsNotSavedAndKeepsTheFile) {
+    const Bytes stored = FileBytes({{"Zed", 900, 9}});
+    WriteScoreFile(stored);
+    fs::permissions(ScoreFile(), fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read |
+                                 fs::perms::others_exec);
+    {
+        const Unprivileged unprivileged;
+        if (!unprivileged.Ready()) GTEST_SKIP() << "root cannot act as an unprivileged user here";
+        EXPECT_FALSE(scores.OpenScoreFile(folder_));
+        EXPECT_EQ(Encoded(state.Scores), stored);
+        Record("Ann", 500);
+        Record("Bo", 400);
+    }
+    const std::string notSaved = NotSavedBox(ScoreFile(), "Permission denied");
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{kPrompt, notSaved, kPrompt, notSaved}));
+    EXPECT_EQ(Encoded(state.Scores), FileBytes({{"Zed", 900, 9}, {"Ann", 500, 5}, {"Bo", 400, 4}}));
+    EXPECT_EQ(ReadScoreFile(), stored);
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"Highscore.dat"});
+}
+
+}  // namespace
