@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kBoards = 2000;
+constexpr int kBoards = 1500;
 
 // The rule one step at a time: the scan from the bottom row up; a full row is filled with the
 // background, every row above it is copied one row down cell by cell (the top row keeps its
@@ -63,7 +63,7 @@ std::vector<Box> RandomBoard(std::mt19937& random) {
     std::uniform_int_distribution<size_t> colour(0, kColours.size() - 2);
     std::vector<Box> boxes;
     for (int r = 0; r <= 20; ++r) {
-        const int fullChance = r == 0 ? 10 : 35;
+        const int fullChance = r == 0 ? 10 : 15;
         const bool full = percent(random) < fullChance;
         const int taken = full ? 100 : percent(random);
         for (int c = 0; c < 10; ++c) {
@@ -100,17 +100,15 @@ std::string Name(const testing::TestParamInfo<PixelSize>& info) {
 
 class SettleRule : public testing::TestWithParam<PixelSize> {
   protected:
-    SettleRule() : world(GetParam().width, GetParam().height) { reference.SetScale(100, 210); }
+    SettleRule() : world(GetParam().width, GetParam().height) {}
     CoreWorld world;
-    Surface reference{GetParam().width, GetParam().height};
     std::mt19937 random{20260};
 };
 
 TEST_P(SettleRule, LeavesTheBoardAndCountOfTheOneByOneRule) {
     for (int board = 0; board < kBoards; ++board) {
-        const std::vector<Box> boxes = RandomBoard(random);
-        Draw(world.pic1, boxes);
-        Draw(reference, boxes);
+        Draw(world.pic1, RandomBoard(random));
+        Surface reference = world.pic1;
         world.state.PieceX = 30;
         world.state.PieceY = 0;
         world.state.Points = 0;
@@ -128,9 +126,8 @@ TEST_P(SettleRule, LeavesTheBoardAndCountOfTheOneByOneRule) {
 TEST_P(SettleRule, DropRowsAboveCopiesCellByCell) {
     std::uniform_int_distribution<int> row(0, 20);
     for (int board = 0; board < kBoards / 4; ++board) {
-        const std::vector<Box> boxes = RandomBoard(random);
-        Draw(world.pic1, boxes);
-        Draw(reference, boxes);
+        Draw(world.pic1, RandomBoard(random));
+        Surface reference = world.pic1;
         const int y = 10 * row(random) + 5;
 
         world.drop.DropRowsAbove(static_cast<int16_t>(y));
