@@ -78,10 +78,10 @@ void Drop::DropRowsAbove(int16_t y) {
 }
 
 void Drop::RemoveFullRows() {
-    // Removing a row copies the top row into row 1 and leaves the top row as it was, so a full
-    // top row would refill every full row removed below it and the scan would never end. It is
-    // therefore removed first. In every other case the scan reaches it last, unchanged, and
-    // removes it then, with the same board and the same count.
+    // Rows removed one at a time, each followed by DropRowsAbove, leave the top row as it was
+    // and copy it into row 1, so a full top row would refill every full row removed below it and
+    // the scan from the bottom up would never end. The top row is therefore removed first; when
+    // no other row is full, the scan would remove it too, last, with the same board and count.
     Surface& pic1 = playfield_.pic1();
     if (RowFull(kTopRowY)) {
         pic1.FillBox(0, kTopRowY - 5, 100, kTopRowY + 5, pic1.BackColor());
