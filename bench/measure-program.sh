@@ -13,8 +13,8 @@
 #   rss       resident memory 3 s into a game with music (the floor: its idle window)
 #   cpu       processor time over 10 s of that game at level 0 (the floor: idle)
 # and, in three more runs with sound off, the game's processor time without the synthesiser.
-# A second floor, whose button is sized to its text before its window shows (as the title
-# window's labels are), is timed for start and continue only.
+# A second floor, whose button is sized to its text before its window shows (as a window whose
+# controls fit their text is), is timed for start and continue only.
 #
 # Usage: bench/measure-program.sh [RUNS]   (at least 7; builds build/bench in Release first)
 set -euo pipefail
@@ -229,8 +229,8 @@ gap=$(awk '/^largest gap/ { print $3 }' "$work/gap.txt")
 echo
 echo "measure: medians of $runs runs (sound off: $quiet_runs), Release, Xvfb, SDL dummy audio"
 printf "%-44s %10s %10s %7s  %-16s %s\n" figure program floor ratio goal ""
-row "start to title mapped" ms "$(column program 1)" "$(column floor 1)" x 1.1
-row "start to title drawn" ms "$(column program 2)" "$(column floor 2)" - -
+row "start to title mapped" ms "$(column program 1)" "$(column floor 1)" x 1.15
+row "start to title drawn" ms "$(column program 2)" "$(column floor 2)" x 1.0
 row "start to title mapped, floor sized to text" ms "$(column program 1)" "$(column sized 1)" - -
 row "start to title drawn, floor sized to text" ms "$(column program 2)" "$(column sized 2)" - -
 row "title to main menu mapped" ms "$(column program 3)" "$(column floor 3)" "<" 50
@@ -242,7 +242,8 @@ row "CPU, 10 s of a game at level 0, music" % "$(column program 6)" "$(column fl
 row "drop tick" us "$(benchmark game DropTick/1 real_time)" - "<" 10
 row "key press (move)" us "$(benchmark game KeyMove/1 real_time)" - "<" 10
 row "key press (turn)" us "$(benchmark game KeyTurn/1 real_time)" - "<" 10
-row "settle clearing four rows" us "$(benchmark game SettleFourRows/1 real_time)" - "<" 100
+row "settle clearing four rows" us "$(benchmark game SettleFourRows/1 real_time)" - "<" 20
+row "settle clearing four rows, at 2x" us "$(benchmark game SettleFourRows/2 real_time)" - "<" 50
 row "PlayEffect overhead over a 100 ms wave" ms "$(benchmark sound PlayEffect100ms/iterations:30/manual_time overhead_ms)" - "<" 20
 row "audio session open" ms "$(benchmark sound OpenAudio/iterations:50/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
 row "MIDI file open (soundfont load)" ms "$(benchmark sound OpenMidiFile/iterations:30/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -

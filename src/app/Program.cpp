@@ -6,6 +6,7 @@
 #include "app/ui/frmMainMenu.h"
 #include "game/ui/frmGame.h"
 #include "platform/qt/Artwork.h"
+#include "platform/qt/Fonts.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -49,6 +50,7 @@ void Program::Start() {
     splash_ = new frmSplash({[this] { ContinueFromTitle(); }, [this] { EndProgram(); }});
     splash_->show();
     splash_->activateWindow();
+    LoadFontsOnceDrawn(splash_, {frmMainMenu::kButtonFont});
     // The sound libraries load while the player reads the title. Not at once: mapping some
     // fifty libraries beside the window's own first steps delays the window by several ms.
     QTimer::singleShot(std::chrono::milliseconds(100), [] { SdlAudio::PrepareInBackground(); });

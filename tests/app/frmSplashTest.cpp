@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "WindowPixels.h"
+#include "app/logo/TitleTexts.h"
 #include "platform/qt/Artwork.h"
-#include "platform/qt/Colours.h"
 
 namespace {
 
@@ -48,19 +48,18 @@ TEST_F(SplashTest, LooksAsDesigned) {
     EXPECT_EQ(splash_->Label1()->pos(), QPoint(128, 72));
     EXPECT_EQ(splash_->Label2()->pos(), QPoint(176, 168));
     EXPECT_EQ(splash_->Label3()->pos(), QPoint(176, 216));
-    EXPECT_EQ(splash_->Label1()->text(), "PLOKKA");
-    EXPECT_EQ(splash_->Label2()->text(), "by Morvaxer");
-    EXPECT_EQ(splash_->Label3()->text(), "CLICK TO CONTINUE!");
-    for (QLabel* label : {splash_->Label1(), splash_->Label2(), splash_->Label3()}) {
-        EXPECT_EQ(label->size(), label->sizeHint()) << label->text().toStdString();
-        EXPECT_FALSE(label->autoFillBackground());
+    EXPECT_EQ(splash_->Label1()->accessibleName(), "PLOKKA");
+    EXPECT_EQ(splash_->Label2()->accessibleName(), "by Morvaxer");
+    EXPECT_EQ(splash_->Label3()->accessibleName(), "CLICK TO CONTINUE!");
+    // Each label shows its text's picture, which is what a label in the text's font draws.
+    const QLabel* labels[] = {splash_->Label1(), splash_->Label2(), splash_->Label3()};
+    for (size_t i = 0; i < kTitleTexts.size(); ++i) {
+        const QLabel& label = *labels[i];
+        SCOPED_TRACE(kTitleTexts[i]->text);
+        EXPECT_EQ(label.size(), label.sizeHint());
+        EXPECT_FALSE(label.autoFillBackground());
+        EXPECT_EQ(label.pixmap().toImage(), DrawTitleText(*kTitleTexts[i], 1));
     }
-    EXPECT_EQ(splash_->Label1()->font().pointSizeF(), 48);
-    EXPECT_TRUE(splash_->Label1()->font().bold());
-    EXPECT_TRUE(splash_->Label2()->font().italic());
-    EXPECT_EQ(splash_->Label2()->palette().color(QPalette::WindowText), QColor(0x80, 0xFF, 0x80));
-    EXPECT_EQ(splash_->Label3()->palette().color(QPalette::WindowText),
-              splash_->palette().color(QPalette::HighlightedText));
 }
 
 // The window is placed before it is first shown, when the platform's frame is not yet known, so

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QLabel;
+struct TitleText;
 
 // The title window. A click on the window, on Label1 or on Label2, or a key that produces a
 // character, wherever the focus is, continues: the window closes and `continueFromTitle` runs.
@@ -33,7 +34,7 @@ class frmSplash : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    QLabel* AddLabel(const char* text, int left, int top);
+    QLabel* AddLabel(const TitleText& title, int left, int top);
     // True when the key event is one that continues.
     static bool ProducesCharacter(const QKeyEvent& event);
     void Continue();

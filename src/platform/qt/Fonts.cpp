@@ -1,7 +1,46 @@
 #include "platform/qt/Fonts.h"
 
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Lives as the window's child, so fonts are not loaded for a window already gone: whoever needs
+// them then loads them.
+class FontLoader : public QObject {
+  public:
+    FontLoader(QWidget* window, std::vector<FontSpec> fonts)
+        : QObject(window), fonts_(std::move(fonts)) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint, the drawing is handed to the window system before the timer runs.
+            QTimer::singleShot(0, this, [this] {
+                QFontDatabase::families();
+                static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
+                for (const FontSpec& spec : fonts_) {
+                    static_cast<void>(QFontMetrics(ToQFont(spec)).height());
+                }
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::vector<FontSpec> fonts_;
+};
+
+}  // namespace
 
 void InstallFontSubstitutions() {
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
@@ -37,4 +76,8 @@ QFont ToQFont(const FontSpec& spec) {
         FitLineToCourier(font, spec.pointSize);
     }
     return font;
+}
+
+void LoadFontsOnceDrawn(QWidget* window, std::vector<FontSpec> fonts) {
+    new FontLoader(window, std::move(fonts));
 }
