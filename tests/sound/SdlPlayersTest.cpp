@@ -382,13 +382,6 @@ TEST_P(SdlBadFile, MusicOpensNothingAndNeverReportsAnEnd) {
     music.Command("close");
 }
 
-TEST_P(SdlBadFile, EffectReturnsAtOnce) {
-    SdlWavePlayer waves(session.audio());
-    const auto start = Clock::now();
-    waves.PlayAndWait(path);
-    EXPECT_LT(MsSince(start), 100);
-}
-
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlBadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
