@@ -11,6 +11,7 @@
 
 #include "Fakes.h"
 #include "SoundFiles.h"
+#include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -68,7 +69,7 @@ void PlayEffect100ms(benchmark::State& state) {
     ScratchDir dir;
     SdlAudio audio;
     SdlMusicPlayer music(audio);
-    SdlWavePlayer waves(audio);
+    SdlWavePlayer waves(audio, QtEffectWait);  // the program's wait, serving the event loop
     FakeDialogs dialogs;  // never shown: no device check runs
     SharedState shared;
     shared.SoundOn = true;
