@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what a long or huge game-over effect does to the real program: the game window is
-# hidden and shown again while the effect plays, and the time until it is drawn again is taken
-# from the screen; the program's peak memory is read at the end. Not part of the tests.
+# hidden and shown again while the effect plays, and the times until it is drawn again and until
+# the "Game Over" box shows are taken from the screen, from the moment it was shown again; the
+# program's peak memory is read at the end. Not part of the tests.
 #
 # Usage: bench/measure-effect.sh PROGRAM EFFECT.wav [SECONDS]
 #   PROGRAM  a built plokka (it is copied into a folder of its own with the sound files made by
@@ -84,5 +85,13 @@ while [ "$(echo "$(date +%s.%N) - $start < $limit" | bc)" = 1 ]; do
         break
     fi
 done
+boxed=""
+while [ "$(echo "$(date +%s.%N) - $start < $limit" | bc)" = 1 ]; do
+    if xdotool search --onlyvisible --name '^Loser$' >/dev/null 2>&1; then
+        boxed=$(echo "$(date +%s.%N) - $start" | bc)
+        break
+    fi
+    sleep 0.05
+done
 peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$app_pid/status")
-echo "redrawn after: ${redrawn:-more than $limit} s; peak RSS: $((peak / 1024)) MiB"
+echo "redrawn after: ${redrawn:-more than $limit} s; \"Game Over\" box after: ${boxed:-more than $limit} s; peak RSS: $((peak / 1024)) MiB"

@@ -107,9 +107,10 @@ void PrintTo(const AfterTheEffect& a, std::ostream* os) { *os << a.name; }
 
 class HeldTicks : public QtEffectWaitTest, public ::testing::WithParamInterface<AfterTheEffect> {
   protected:
-    // The effect outlasts the interval; its end comes well before the tick after it.
-    static constexpr std::chrono::milliseconds kInterval{100};
-    static constexpr std::chrono::milliseconds kEffect{150};
+    // The effect outlasts the interval, and the interval is long enough that no regular tick
+    // comes between the effect's end and the turn of the event loop after it.
+    static constexpr std::chrono::milliseconds kInterval{400};
+    static constexpr std::chrono::milliseconds kEffect{600};
 };
 
 TEST_P(HeldTicks, TicksThatFellDueDuringAnEffectRunOnceAfterIt) {
