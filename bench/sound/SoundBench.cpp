@@ -69,7 +69,8 @@ void PlayEffect100ms(benchmark::State& state) {
     ScratchDir dir;
     SdlAudio audio;
     SdlMusicPlayer music(audio);
-    SdlWavePlayer waves(audio, QtEffectWait);  // the program's wait, serving the event loop
+    // The program's own wait, which serves the event loop.
+    SdlWavePlayer waves(audio, QtEffectWait);
     FakeDialogs dialogs;  // never shown: no device check runs
     SharedState shared;
     shared.SoundOn = true;

@@ -16,7 +16,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Delivery = QWindowSystemInterface::AsynchronousDelivery;
 
 // A game window that counts what reaches it, and what of it came while an effect played.
@@ -57,7 +56,7 @@ class QtEffectWaitTest : public ::testing::Test {
 
 TEST_F(QtEffectWaitTest, ATenSecondEffectLeavesTheWindowRepaintingAndTheGameWaiting) {
     ScratchDir dir;
-    const Frames effect = SquareWave(441000, 8000);
+    const Frames effect = SquareWave(10 * 44100, 8000);
     const std::string path = dir.Write("effect.wav", StereoWav(effect));
     DiskSession session(dir);
     ASSERT_TRUE(session.audio().IsOpen());
