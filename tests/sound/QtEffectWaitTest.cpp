@@ -138,13 +138,13 @@ TEST_P(HeldTicks, ATickThatFellDueWhileItsOwnStepPlayedAnEffectRunsOnceAfterIt) 
 
 INSTANTIATE_TEST_SUITE_P(
     Qt, HeldTicks,
-    ::testing::Values(
-        AfterTheEffect{"LeavesItRunning", [](QtTimer&) {}, 1},
-        AfterTheEffect{"StopsIt", [](QtTimer& timer) { timer.Stop(); }, 0},
-        AfterTheEffect{"RestartsIt", [](QtTimer& timer) { timer.Start(); }, 0},
-        // As a level-up does: the new interval still ends before the effect would have.
-        AfterTheEffect{"ShortensItsInterval",
-                       [](QtTimer& timer) { timer.SetInterval(timer.Interval() - 100); }, 0}),
+    ::testing::Values(AfterTheEffect{"LeavesItRunning", [](QtTimer&) {}, 1},
+                      AfterTheEffect{"StopsIt", [](QtTimer& timer) { timer.Stop(); }, 0},
+                      AfterTheEffect{"RestartsIt", [](QtTimer& timer) { timer.Start(); }, 0},
+                      // As a level-up does; the new interval is still shorter than the effect.
+                      AfterTheEffect{
+                          "ShortensItsInterval",
+                          [](QtTimer& timer) { timer.SetInterval(timer.Interval() - 100); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
