@@ -12,6 +12,7 @@ play_packages=(
 )
 test_packages=(
   pkg-config libgtest-dev libbenchmark-dev
+  qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-liberation fonts-dejavu-core desktop-file-utils
   clang libclang-rt-14-dev

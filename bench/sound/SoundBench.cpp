@@ -11,6 +11,7 @@
 
 #include "Fakes.h"
 #include "SoundFiles.h"
+#include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -68,7 +69,8 @@ void PlayEffect100ms(benchmark::State& state) {
     ScratchDir dir;
     SdlAudio audio;
     SdlMusicPlayer music(audio);
-    SdlWavePlayer waves(audio);
+    // The program's own wait, which serves the event loop.
+    SdlWavePlayer waves(audio, QtEffectWait);
     FakeDialogs dialogs;  // never shown: no device check runs
     SharedState shared;
     shared.SoundOn = true;

@@ -7,6 +7,7 @@
 #include "game/ui/frmGame.h"
 #include "platform/qt/Artwork.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -15,7 +16,7 @@
 
 struct Program::Audio {
     Audio(SharedState& state, Dialogs& dialogs)
-        : MMc1(session), wave(session), sound(state, MMc1, wave, dialogs) {}
+        : MMc1(session), wave(session, QtEffectWait), sound(state, MMc1, wave, dialogs) {}
 
     SdlAudio session;
     SdlMusicPlayer MMc1;

@@ -74,6 +74,7 @@ void FakeMusicPlayer::Command(std::string_view word) {
 void FakeWavePlayer::PlayAndWait(const std::string& path) {
     played.push_back(path);
     Log(log_, "wave " + path);
+    if (whilePlaying) whilePlaying();
 }
 
 void FakeWindow::Show() {

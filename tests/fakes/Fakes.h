@@ -98,6 +98,8 @@ class FakeWavePlayer : public WavePlayer {
 
     int32_t deviceCount = 1;
     std::vector<std::string> played;
+    // Runs inside each PlayAndWait, as the events served while a real effect plays do.
+    std::function<void()> whilePlaying;
 
   private:
     EventLog* log_;

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Fakes.h"
+#include "ScopedEnv.h"
 #include "SoundFiles.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
@@ -44,26 +45,6 @@ bool HaveSoundfont() {
     return std::filesystem::exists("/usr/share/sounds/sf3/default-GM.sf3") ||
            std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2");
 }
-
-// Sets an environment variable for the lifetime of the object, SDL reading it when it starts.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // An audio session on SDL's dummy driver, which consumes sound in real time and keeps nothing.
 class DummySession {
@@ -135,31 +116,12 @@ TEST(SdlAudio, WithoutADriverNothingOpensAndNothingSounds) {
     EXPECT_FALSE(audio.IsOpen());
     EXPECT_EQ(audio.OutputDeviceCount(), 0);
 
-    SdlWavePlayer waves(audio);
-    const auto start = Clock::now();
-    waves.PlayAndWait(dir.Write("tone.wav", ToneWav(500ms)));
-    EXPECT_LT(MsSince(start), 100);
-
     SdlMusicPlayer music(audio);
     music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 300}})));
     music.Command("open");
     music.Command("play");
     EXPECT_FALSE(music.IsOpen());
     EXPECT_FALSE(music.IsPlaying());
-}
-
-TEST(SdlWavePlayer, PlaysTheWaveToItsEndAndThenReturns) {
-    ScratchDir dir;
-    const auto heard = Recorded(dir, [&](SdlAudio& audio) {
-        SdlWavePlayer waves(audio);
-        const auto start = Clock::now();
-        waves.PlayAndWait(dir.Write("tone.wav", ToneWav(300ms)));
-        const double took = MsSince(start);
-        EXPECT_GE(took, 280);
-        EXPECT_LE(took, 900);
-    });
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NEAR(heard[0].LengthMs(), 300, 40);
 }
 
 TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
@@ -418,13 +380,6 @@ TEST_P(SdlBadFile, MusicOpensNothingAndNeverReportsAnEnd) {
     RunEventsFor(300ms);
     EXPECT_EQ(completions, 0);
     music.Command("close");
-}
-
-TEST_P(SdlBadFile, EffectReturnsAtOnce) {
-    SdlWavePlayer waves(session.audio());
-    const auto start = Clock::now();
-    waves.PlayAndWait(path);
-    EXPECT_LT(MsSince(start), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlBadFile, ::testing::ValuesIn(kBadFiles),

@@ -87,6 +87,15 @@ TEST_F(SoundTest, PlayEffectIgnoresSlotsThatAreNotEffects) {
     EXPECT_TRUE(waves.played.empty());
 }
 
+TEST_F(SoundTest, AnEffectAskedForWhileOneIsPlayingIsNotPlayed) {
+    // As a window event served during the wait could.
+    waves.whilePlaying = [this] { sound.PlayEffect(2); };
+    sound.PlayEffect(1);
+    waves.whilePlaying = nullptr;
+    sound.PlayEffect(3);
+    EXPECT_EQ(waves.played, (std::vector<std::string>{"one.wav", "three.wav"}));
+}
+
 TEST_F(SoundTest, NoDeviceSwitchesSoundOffAndSaysSo) {
     for (int32_t devices : {0, -1}) {
         SCOPED_TRACE(devices);
