@@ -48,9 +48,12 @@ void OpenMidiFile(benchmark::State& state) {
         SetSeconds(state, start);
         if (!music.IsOpen()) state.SkipWithError("the MIDI file did not open");
         music.Command("close");
+        // A closed file's decoder is kept until the event loop runs; each open here is a new one.
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(OpenMidiFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
 
 void DecodeWave(benchmark::State& state) {
     ScratchDir dir;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "AudioSessions.h"
 #include "Fakes.h"
 #include "SoundFiles.h"
 #include "platform/sdl/SdlAudio.h"
@@ -23,72 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-void RunEventsFor(Clock::duration span) {
-    const auto until = Clock::now() + span;
-    while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool RunEventsUntil(const std::function<bool()>& done, Clock::duration limit) {
-    const auto until = Clock::now() + limit;
-    while (!done() && Clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
-
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-bool HaveSoundfont() {
-    return std::filesystem::exists("/usr/share/sounds/sf3/default-GM.sf3") ||
-           std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2");
-}
-
-// Sets an environment variable for the lifetime of the object, SDL reading it when it starts.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-// An audio session on SDL's dummy driver, which consumes sound in real time and keeps nothing.
-class DummySession {
-  public:
-    DummySession() : driver_("SDL_AUDIODRIVER", "dummy") {}
-    SdlAudio& audio() { return audio_; }
-
-  private:
-    ScopedEnv driver_;
-    SdlAudio audio_;
-};
-
-// Runs play on an audio session of SDL's disk driver in real time, and gives the stretches of
-// sound the device played. The players that play makes must end with it: the session outlives
-// its players.
-std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(SdlAudio&)>& play) {
-    const std::string recording = dir.Path("out.raw");
-    {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv file("SDL_DISKAUDIOFILE", recording);
-        SdlAudio audio;
-        EXPECT_TRUE(audio.IsOpen());
-        play(audio);
-    }
-    return SoundingStretches(recording);
 }
 
 // Counts the completion notifications that reach the game and where they run.

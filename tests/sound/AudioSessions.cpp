@@ -1,0 +1,52 @@
+#include "AudioSessions.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstdlib>
+#include <filesystem>
+
+using Clock = std::chrono::steady_clock;
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (old_) {
+        setenv(name_, old_->c_str(), 1);
+    } else {
+        unsetenv(name_);
+    }
+}
+
+std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(SdlAudio&)>& play) {
+    const std::string recording = dir.Path("out.raw");
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", recording);
+        SdlAudio audio;
+        EXPECT_TRUE(audio.IsOpen());
+        play(audio);
+    }
+    return SoundingStretches(recording);
+}
+
+void RunEventsFor(Clock::duration span) {
+    const auto until = Clock::now() + span;
+    while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, Clock::duration limit) {
+    const auto until = Clock::now() + limit;
+    while (!done() && Clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return done();
+}
+
+bool HaveSoundfont() {
+    return std::filesystem::exists("/usr/share/sounds/sf3/default-GM.sf3") ||
+           std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2");
+}

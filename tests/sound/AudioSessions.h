@@ -1,0 +1,48 @@
+#pragma once
+
+// Audio sessions on SDL's test drivers, and the event loop run by hand, for the tests of the
+// SDL players.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SoundFiles.h"
+#include "platform/sdl/SdlAudio.h"
+
+// Sets an environment variable for the lifetime of the object, SDL reading it when it starts.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// An audio session on SDL's dummy driver, which consumes sound in real time and keeps nothing.
+class DummySession {
+  public:
+    DummySession() : driver_("SDL_AUDIODRIVER", "dummy") {}
+    SdlAudio& audio() { return audio_; }
+
+  private:
+    ScopedEnv driver_;
+    SdlAudio audio_;
+};
+
+// Runs play on an audio session of SDL's disk driver in real time, and gives the stretches of
+// sound the device played. The players that play makes must end with it: the session outlives
+// its players.
+std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(SdlAudio&)>& play);
+
+void RunEventsFor(std::chrono::steady_clock::duration span);
+// Runs the event loop until done, or at most for limit; gives done().
+bool RunEventsUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration limit);
+
+bool HaveSoundfont();
