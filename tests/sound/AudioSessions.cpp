@@ -22,7 +22,7 @@ ScopedEnv::~ScopedEnv() {
 }
 
 std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(SdlAudio&)>& play) {
-    const std::string recording = dir.Path("out.raw");
+    const std::string recording = RecordingPath(dir);
     {
         ScopedEnv driver("SDL_AUDIODRIVER", "disk");
         ScopedEnv file("SDL_DISKAUDIOFILE", recording);
@@ -31,6 +31,15 @@ std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(Sd
         play(audio);
     }
     return SoundingStretches(recording);
+}
+
+std::string RecordingPath(const ScratchDir& dir) { return dir.Path("out.raw"); }
+
+double RecordedMs(const std::string& recording) {
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(recording, error);
+    constexpr double kBytesPerMs = 44100 * 4 / 1000.0;  // 16-bit stereo at 44100 Hz
+    return error ? 0 : static_cast<double>(bytes) / kBytesPerMs;
 }
 
 void RunEventsFor(Clock::duration span) {

@@ -40,6 +40,10 @@ class DummySession {
 // sound the device played. The players that play makes must end with it: the session outlives
 // its players.
 std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(SdlAudio&)>& play);
+// The recording that Recorded makes in dir, to be read while it is made.
+std::string RecordingPath(const ScratchDir& dir);
+// How long the device has played so far, from the size of the recording: the device's own clock.
+double RecordedMs(const std::string& recording);
 
 void RunEventsFor(std::chrono::steady_clock::duration span);
 // Runs the event loop until done, or at most for limit; gives done().

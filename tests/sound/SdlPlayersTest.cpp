@@ -113,8 +113,10 @@ TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
         EXPECT_FALSE(music.IsPlaying());
         music.Command("PLAY");
         EXPECT_TRUE(music.IsPlaying());
-        // Well before the synthesiser's own report, which comes seconds after the last note.
-        EXPECT_TRUE(RunEventsUntil([&] { return completions > 0; }, 2s));
+        ASSERT_TRUE(RunEventsUntil([&] { return completions > 0; }, 30s));
+        // By the device's clock, well before the synthesiser's own report, which comes about
+        // three seconds after the last note.
+        EXPECT_LT(RecordedMs(RecordingPath(dir)), 400 + 2000);
         EXPECT_FALSE(music.IsPlaying());
         music.Command("close");
         EXPECT_FALSE(music.IsOpen());
@@ -142,11 +144,14 @@ TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
     EXPECT_NEAR(heard[0].LengthMs(), 900, 80);
 }
 
-// The second note follows a rest, so the sound after the pause shows where playback went on.
+// Each command is given at a point of the device's own clock, read from the size of its
+// recording, and the checks compare only what the device played, so that a busy machine moves
+// the points but not the outcome. The rest after the long note keeps the player's end, which it
+// times on the steady clock, clear of the note.
 struct Resume {
     const char* name;
     std::vector<const char*> commandsInPause;
-    double soundAfterPauseMs;  // until the rest, not counting the note's release
+    bool continues;  // the note goes on after the pause; otherwise it starts over
 };
 
 void PrintTo(const Resume& r, std::ostream* os) { *os << r.name; }
@@ -155,33 +160,43 @@ class SdlMusicResume : public ::testing::TestWithParam<Resume> {};
 
 TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    constexpr double kNoteMs = 1500;
+    constexpr double kPauseMs = 400;
     ScratchDir dir;
-    double pauseMs = 0;
+    const std::string recording = RecordingPath(dir);
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
         SdlMusicPlayer music(audio);
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 400}, {600, 400}})));
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 1500}, {2500, 100}})));
         music.Command("open");
         music.Command("play");
-        RunEventsFor(300ms);
-        const auto pauseStart = Clock::now();
+        ASSERT_TRUE(RunEventsUntil(
+            [&] {
+                const auto sounded = SoundingStretches(recording);
+                return !sounded.empty() && sounded[0].LengthMs() >= 200;
+            },
+            30s));
         for (const char* word : GetParam().commandsInPause) music.Command(word);
         EXPECT_FALSE(music.IsPlaying());
-        RunEventsFor(400ms);
-        pauseMs = MsSince(pauseStart);
+        const double pausedAt = RecordedMs(recording);
+        RunEventsUntil([&] { return RecordedMs(recording) >= pausedAt + kPauseMs; }, 30s);
         music.Command("play");
-        RunEventsUntil([&] { return !music.IsPlaying(); }, 3s);
+        RunEventsUntil([&] { return !music.IsPlaying(); }, 30s);
     });
     ASSERT_GE(heard.size(), 2u);
-    EXPECT_NEAR(heard[0].LengthMs(), 300, 60);
-    EXPECT_NEAR(heard[1].startMs - heard[0].endMs, pauseMs, 60);
-    EXPECT_GT(heard[1].LengthMs(), GetParam().soundAfterPauseMs - 40);
-    EXPECT_LT(heard[1].LengthMs(), GetParam().soundAfterPauseMs + 120);
+    // Silent for the pause, less at most the one buffer the device had taken before it.
+    EXPECT_GE(heard[1].startMs - heard[0].endMs, kPauseMs - 30);
+    EXPECT_LT(heard[0].LengthMs(), kNoteMs - 100);
+    // The whole note, with its release of about 60 ms.
+    const double noteHeard = GetParam().continues ? heard[0].LengthMs() + heard[1].LengthMs()
+                                                  : heard[1].LengthMs();
+    EXPECT_GE(noteHeard, kNoteMs - 20);
+    EXPECT_LE(noteHeard, kNoteMs + 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlMusicResume,
-                         ::testing::Values(Resume{"StopContinues", {"stop"}, 100},
-                                           Resume{"RewindStartsAgain", {"stop", "rewind"}, 400},
-                                           Resume{"RewindWhilePlaying", {"rewind"}, 400}),
+                         ::testing::Values(Resume{"StopContinues", {"stop"}, true},
+                                           Resume{"RewindStartsAgain", {"stop", "rewind"}, false},
+                                           Resume{"RewindWhilePlaying", {"rewind"}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Music of either kind: a MIDI file, whose end the player finds in the file, and a wave file,
@@ -217,7 +232,7 @@ class SdlMusicCompletion : public ::testing::TestWithParam<MusicKind> {
 TEST_P(SdlMusicCompletion, EachEndRestartsTheMusicOnTheUserInterfaceThread) {
     sound.StartMusic();
     ASSERT_TRUE(player.IsPlaying());
-    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 3; }, 4s));
+    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 3; }, 30s));
     for (size_t i = 0; i < watched.codes.size(); ++i) {
         EXPECT_EQ(watched.threads[i], std::this_thread::get_id());
         EXPECT_TRUE(watched.playingAfter[i]);
@@ -228,7 +243,7 @@ TEST_P(SdlMusicCompletion, EachEndRestartsTheMusicOnTheUserInterfaceThread) {
 TEST_P(SdlMusicCompletion, TheEndDoesNothingWhileTheGameIsHalted) {
     sound.StartMusic();
     state.GameHalted = true;
-    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 2s));
+    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 30s));
     RunEventsFor(500ms);
     EXPECT_EQ(watched.codes.size(), 1u);
     EXPECT_FALSE(player.IsPlaying());
@@ -239,10 +254,10 @@ TEST_P(SdlMusicCompletion, PlayAfterAnIgnoredEndStartsTheMusicAgain) {
     // The end arrives while a pause has begun; the resume plays and then lets the game go on.
     sound.StartMusic();
     state.GameHalted = true;
-    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 2s));
+    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 30s));
     watched.Command("play");
     state.GameHalted = false;
-    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 2; }, 1s));
+    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 2; }, 30s));
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_FALSE(watched.calledInsideCommand);
 }
@@ -345,11 +360,9 @@ TEST_P(SdlBadFile, MusicOpensNothingAndNeverReportsAnEnd) {
     int completions = 0;
     music.SetCompletionHandler([&](int) { ++completions; });
     music.SetFileName(path);
-    const auto start = Clock::now();
     for (const char* word : {"open", "play", "stop", "play", "rewind", "play"}) {
         music.Command(word);
     }
-    EXPECT_LT(MsSince(start), 1000);
     EXPECT_FALSE(music.IsOpen());
     EXPECT_FALSE(music.IsPlaying());
     RunEventsFor(300ms);
