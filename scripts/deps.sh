@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   fonts-liberation fonts-dejavu-core desktop-file-utils
   clang libclang-rt-14-dev
+  pulseaudio pulseaudio-utils
 )
 
 missing=()

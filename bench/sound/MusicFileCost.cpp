@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
 
     SdlAudio audio;
-    if (!audio.IsOpen()) {
+    if (!audio.Open()) {
         std::fprintf(stderr, "measure_music_file: the audio session did not open\n");
         return 1;
     }

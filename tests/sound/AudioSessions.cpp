@@ -27,7 +27,7 @@ std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(Sd
         ScopedEnv driver("SDL_AUDIODRIVER", "disk");
         ScopedEnv file("SDL_DISKAUDIOFILE", recording);
         SdlAudio audio;
-        EXPECT_TRUE(audio.IsOpen());
+        EXPECT_TRUE(audio.Open());
         play(audio);
     }
     return SoundingStretches(recording);

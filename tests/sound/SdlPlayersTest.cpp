@@ -61,8 +61,11 @@ class WatchedPlayer : public MusicPlayer {
 
 TEST(SdlAudio, OpensOnTheDummyDriverWithOneDevice) {
     DummySession session;
-    EXPECT_TRUE(session.audio().IsOpen());
+    // Counted without a stream: the output opens only when something is about to sound.
     EXPECT_EQ(session.audio().OutputDeviceCount(), 1);
+    EXPECT_FALSE(session.audio().IsOpen());
+    EXPECT_TRUE(session.audio().Open());
+    EXPECT_FALSE(session.audio().IsRunning());
 }
 
 TEST(SdlAudio, WithoutADriverNothingOpensAndNothingSounds) {

@@ -53,6 +53,17 @@ void RestoreAlsa(void* library) {
     dlclose(library);
 }
 
+// The mixer opens its device without saying which: the one device the program has open. SDL
+// numbers opened devices from 2 (1 is its legacy device).
+SDL_AudioDeviceID OpenedDevice(const SdlLibrary& sdl) {
+    constexpr SDL_AudioDeviceID kFirst = 2;
+    constexpr SDL_AudioDeviceID kLast = 16;
+    for (SDL_AudioDeviceID id = kFirst; id <= kLast; ++id) {
+        if (sdl.SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    }
+    return 0;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
@@ -62,22 +73,56 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     // Qt runs the event loop and SDL's events are never read, so SDL must not take over
     // SIGINT and SIGTERM: the program would no longer end when asked to.
     sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // How the desktop's sound server shows the program's stream, in its volume panel and its
+    // policies (a "game" stream is neither music nor a call).
+    sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Plokka");
+    sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Music and effects");
+    sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
     if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     sdlStarted_ = true;
     // The MIDI decoder is loaded now rather than at the first music file, so opening the music
     // in a game costs only the file and the soundfont.
     sdl_->Mix_Init(MIX_INIT_MID);
     SilenceFluidSynth();
-    if (sdl_->Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) return;
+}
+
+bool SdlAudio::Open() {
+    if (open_ || !sdlStarted_ || openFailed_) return open_;
+    openFailed_ = true;
+    if (sdl_->Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) return false;
     Uint16 format = 0;
     int channels = 0;
-    if (sdl_->Mix_QuerySpec(&frequency_, &format, &channels) == 0) {
+    device_ = OpenedDevice(*sdl_);
+    if (sdl_->Mix_QuerySpec(&frequency_, &format, &channels) == 0 || device_ == 0) {
         sdl_->Mix_CloseAudio();
-        return;
+        return false;
     }
     bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     bufferFrames_ = kBufferFrames;
     open_ = frequency_ > 0 && bytesPerFrame_ > 0;
+    if (!open_) {
+        sdl_->Mix_CloseAudio();
+        return false;
+    }
+    openFailed_ = false;
+    sdl_->SDL_PauseAudioDevice(device_, sounding_ == 0 ? 1 : 0);
+    return true;
+}
+
+void SdlAudio::BeginSound() {
+    if (++sounding_ == 1 && open_) sdl_->SDL_PauseAudioDevice(device_, 0);
+}
+
+void SdlAudio::EndSound() {
+    if (--sounding_ == 0 && open_) sdl_->SDL_PauseAudioDevice(device_, 1);
+    CloseWhenUnused();
+}
+
+void SdlAudio::CloseWhenUnused() {
+    if (!open_ || holders_ > 0 || sounding_ > 0) return;
+    sdl_->Mix_CloseAudio();
+    open_ = false;
+    device_ = 0;
 }
 
 void SdlAudio::PrepareInBackground() { PreloadSdlLibrary(); }

@@ -19,6 +19,8 @@
     F(SDL_Quit)                 \
     F(SDL_GetNumAudioDevices)   \
     F(SDL_Delay)                \
+    F(SDL_GetAudioDeviceStatus) \
+    F(SDL_PauseAudioDevice)     \
     F(SDL_RWFromConstMem)       \
     F(Mix_Init)                 \
     F(Mix_Quit)                 \

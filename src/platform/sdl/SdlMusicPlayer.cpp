@@ -79,19 +79,13 @@ SdlMusicPlayer::SdlMusicPlayer(SdlAudio& audio) : audio_(audio) {
     releaseTimer_.callOnTimeout(&context_, [this] {
         if (state_ == State::Closed) Release();
     });
-    if (audio_.IsOpen()) {
-        hookTarget.store(this);
-        audio_.Sdl().Mix_HookMusicFinished(&SdlMusicPlayer::MixerFinishedHook);
-    }
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() {
-    if (audio_.IsOpen()) {
-        // Setting the hook waits for the mixer's lock, so no hook is running once it returns.
-        audio_.Sdl().Mix_HookMusicFinished(nullptr);
-        SdlMusicPlayer* self = this;
-        hookTarget.compare_exchange_strong(self, nullptr);
-    }
+    // Setting the hook waits for the mixer's lock, so no hook is running once it returns.
+    if (audio_.IsOpen()) audio_.Sdl().Mix_HookMusicFinished(nullptr);
+    SdlMusicPlayer* self = this;
+    hookTarget.compare_exchange_strong(self, nullptr);
     Close();
     Release();
 }
@@ -113,7 +107,6 @@ void SdlMusicPlayer::Command(std::string_view word) {
 
 void SdlMusicPlayer::Open(const std::string& path) {
     Close();
-    if (!audio_.IsOpen()) return;
     const auto stamp = StampOfPlainFile(path);
     if (!music_ || !stamp || *stamp != stamp_) {
         Release();
@@ -148,7 +141,15 @@ bool SdlMusicPlayer::Load(const std::string& path) {
 }
 
 bool SdlMusicPlayer::Decode() {
+    // The output opens only for a file that has passed its checks.
+    if (!output_) output_.emplace(audio_);
+    if (!audio_.Open()) {
+        output_.reset();
+        return false;
+    }
     const SdlLibrary& sdl = audio_.Sdl();
+    hookTarget.store(this);
+    sdl.Mix_HookMusicFinished(&SdlMusicPlayer::MixerFinishedHook);
     if (music_) sdl.Mix_FreeMusic(music_);
     ++decoderLoads_;
     decoderAtRest_ = true;
@@ -162,6 +163,7 @@ bool SdlMusicPlayer::Decode() {
 void SdlMusicPlayer::Release() {
     if (music_) audio_.Sdl().Mix_FreeMusic(music_);
     music_ = nullptr;
+    output_.reset();
     bytes_ = {};
     stamp_ = {};
     midiLength_.reset();
@@ -174,13 +176,16 @@ void SdlMusicPlayer::Play() {
         ++run_;
         end_ = midiLength_;
         soundingRun_.store(midiLength_ ? 0 : run_);
+        sounding_.emplace(audio_);
         if (audio_.Sdl().Mix_PlayMusic(music_, 0) != 0) {
             soundingRun_.store(0);
+            sounding_.reset();
             return;
         }
         decoderAtRest_ = false;
         playedBefore_ = {};
     } else if (state_ == State::Paused) {
+        sounding_.emplace(audio_);
         audio_.Sdl().Mix_ResumeMusic();
     } else {
         if (state_ == State::AtEnd) ReportEndAgain();
@@ -194,6 +199,7 @@ void SdlMusicPlayer::Play() {
 void SdlMusicPlayer::Stop() {
     if (state_ != State::Playing) return;
     audio_.Sdl().Mix_PauseMusic();
+    sounding_.reset();
     playedBefore_ += Clock::now() - resumedAt_;
     state_ = State::Paused;
     endTimer_.stop();
@@ -223,6 +229,7 @@ void SdlMusicPlayer::Halt() {
     endTimer_.stop();
     soundingRun_.store(0);
     audio_.Sdl().Mix_HaltMusic();
+    sounding_.reset();
 }
 
 Clock::duration SdlMusicPlayer::Played() const {

@@ -125,6 +125,10 @@ class SdlMusicPlayer : public MusicPlayer {
     uint64_t run_ = 0;
     std::atomic<uint64_t> soundingRun_{0};
 
+    // Keeps the output open while a decoder exists, and running while the music plays.
+    std::optional<SdlAudio::Holder> output_;
+    std::optional<SdlAudio::Sounding> sounding_;
+
     QObject context_;
     QTimer endTimer_;
     QTimer releaseTimer_;
