@@ -4,10 +4,11 @@
 // SDL's dummy driver (or the driver SDL_AUDIODRIVER names). One file a run, so that the peak
 // memory is the file's own:
 //
-//   measure_music_file NAME [seconds]
+//   measure_music_file NAME [seconds] [paused]
 //
 // NAME is one of the hostile music files of tests/sound/SoundFiles.h, "Tune" (the minute of
-// music of the measured game) or "NoMusic" (sound on, no music file). Prints
+// music of the measured game) or "NoMusic" (sound on, no music file); "paused" stops the music
+// right after its start, as the game's pause does, and measures the paused seconds. Prints
 //   NAME start_ms peak_rss_mib cpu_percent loops
 #include <sys/resource.h>
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     }
     const std::string name = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const bool paused = argc > 3 && std::string(argv[3]) == "paused";
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     ScratchDir dir;
@@ -77,8 +79,8 @@ int main(int argc, char** argv) {
     }
 
     SdlAudio audio;
-    if (!audio.Open()) {
-        std::fprintf(stderr, "measure_music_file: the audio session did not open\n");
+    if (audio.OutputDeviceCount() < 1) {
+        std::fprintf(stderr, "measure_music_file: the audio system reports no output device\n");
         return 1;
     }
     SdlMusicPlayer player(audio);
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     sound.StartMusic();
     const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (paused) player.Command("stop");
 
     const double cpuBefore = ProcessorSeconds();
     const auto loopStart = Clock::now();

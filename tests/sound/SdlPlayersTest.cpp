@@ -149,8 +149,10 @@ TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
 
 // Each command is given at a point of the device's own clock, read from the size of its
 // recording, and the checks compare only what the device played, so that a busy machine moves
-// the points but not the outcome. The rest after the long note keeps the player's end, which it
-// times on the steady clock, clear of the note.
+// the points but not the outcome. While nothing sounds the device is held, and its recording
+// does not grow: a pause leaves no trace in it. The note starts after a rest, which shows where
+// the music started over; the rest after it keeps the player's end, which it times on the
+// steady clock, clear of the note.
 struct Resume {
     const char* name;
     std::vector<const char*> commandsInPause;
@@ -163,13 +165,14 @@ class SdlMusicResume : public ::testing::TestWithParam<Resume> {};
 
 TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    constexpr double kRestMs = 100;
     constexpr double kNoteMs = 1500;
-    constexpr double kPauseMs = 400;
     ScratchDir dir;
     const std::string recording = RecordingPath(dir);
+    double writtenInPauseMs = 0;
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
         SdlMusicPlayer music(audio);
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 1500}, {2500, 100}})));
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{100, 1500}, {2600, 100}})));
         music.Command("open");
         music.Command("play");
         ASSERT_TRUE(RunEventsUntil(
@@ -180,20 +183,25 @@ TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
             30s));
         for (const char* word : GetParam().commandsInPause) music.Command(word);
         EXPECT_FALSE(music.IsPlaying());
+        EXPECT_FALSE(audio.IsRunning());
         const double pausedAt = RecordedMs(recording);
-        RunEventsUntil([&] { return RecordedMs(recording) >= pausedAt + kPauseMs; }, 30s);
+        RunEventsFor(400ms);
+        writtenInPauseMs = RecordedMs(recording) - pausedAt;
         music.Command("play");
         RunEventsUntil([&] { return !music.IsPlaying(); }, 30s);
     });
-    ASSERT_GE(heard.size(), 2u);
-    // Silent for the pause, less at most the one buffer the device had taken before it.
-    EXPECT_GE(heard[1].startMs - heard[0].endMs, kPauseMs - 30);
-    EXPECT_LT(heard[0].LengthMs(), kNoteMs - 100);
-    // The whole note, with its release of about 60 ms.
-    const double noteHeard = GetParam().continues ? heard[0].LengthMs() + heard[1].LengthMs()
-                                                  : heard[1].LengthMs();
-    EXPECT_GE(noteHeard, kNoteMs - 20);
-    EXPECT_LE(noteHeard, kNoteMs + 100);
+    // At most the one buffer the device was writing when the pause came.
+    EXPECT_LE(writtenInPauseMs, 50);
+    ASSERT_EQ(heard.size(), GetParam().continues ? 2u : 3u);
+    // The whole note, with its release of about 60 ms: without a break where it went on, or
+    // heard again after the rest where it started over.
+    const Stretch& note = heard[GetParam().continues ? 0 : 1];
+    EXPECT_GE(note.LengthMs(), kNoteMs - 20);
+    EXPECT_LE(note.LengthMs(), kNoteMs + 100);
+    if (!GetParam().continues) {
+        EXPECT_LT(heard[0].LengthMs(), kNoteMs - 100);
+        EXPECT_NEAR(heard[1].startMs - heard[0].endMs, kRestMs, 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlMusicResume,

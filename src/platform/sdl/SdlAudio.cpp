@@ -105,21 +105,41 @@ bool SdlAudio::Open() {
         return false;
     }
     openFailed_ = false;
-    sdl_->SDL_PauseAudioDevice(device_, sounding_ == 0 ? 1 : 0);
+    running_ = true;
+    SetRunning(sounding_ > 0);
     return true;
 }
 
 void SdlAudio::BeginSound() {
-    if (++sounding_ == 1 && open_) sdl_->SDL_PauseAudioDevice(device_, 0);
+    if (++sounding_ == 1 && open_) SetRunning(true);
 }
 
 void SdlAudio::EndSound() {
-    if (--sounding_ == 0 && open_) sdl_->SDL_PauseAudioDevice(device_, 1);
+    if (--sounding_ == 0 && open_) SetRunning(false);
     CloseWhenUnused();
 }
 
+void SdlAudio::SetRunning(bool running) {
+    if (running == running_) return;
+    running_ = running;
+    // SDL 2.26 does not cork a paused device: its thread goes on writing silence to the sound
+    // server, at about 1.5 % of a core on PulseAudio. Held locked, the thread waits instead, and
+    // the stream stays quiet until the lock is given back.
+    sdl_->SDL_PauseAudioDevice(device_, running ? 0 : 1);
+    if (running) {
+        sdl_->SDL_UnlockAudioDevice(device_);
+    } else {
+        sdl_->SDL_LockAudioDevice(device_);
+    }
+}
+
 void SdlAudio::CloseWhenUnused() {
-    if (!open_ || holders_ > 0 || sounding_ > 0) return;
+    if (open_ && holders_ == 0 && sounding_ == 0) CloseOutput();
+}
+
+void SdlAudio::CloseOutput() {
+    // Closing waits for the device's thread, which must not be waiting for the lock.
+    SetRunning(true);
     sdl_->Mix_CloseAudio();
     open_ = false;
     device_ = 0;
@@ -128,7 +148,7 @@ void SdlAudio::CloseWhenUnused() {
 void SdlAudio::PrepareInBackground() { PreloadSdlLibrary(); }
 
 SdlAudio::~SdlAudio() {
-    if (open_) sdl_->Mix_CloseAudio();
+    if (open_) CloseOutput();
     if (sdlStarted_) {
         sdl_->Mix_Quit();
         sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -21,9 +21,8 @@ struct SdlLibrary;
 // PulseAudio and PipeWire an open stream streams silence, keeps the sound card awake and puts the
 // game in the desktop's volume panel; so with sound off no stream is ever opened, the stream
 // closes whenever nothing is open or sounding (the menus, the options and high-score windows),
-// and the mixer's device is paused while nothing sounds (a paused or halted game keeps its
-// music's place, and with it the stream). SDL 2.26 does not cork a paused stream: it writes
-// silence to it, without mixing.
+// and while nothing sounds (a paused or halted game keeps its music's place, and with it the
+// stream) the mixer's device is paused and its thread held, so nothing is written to the stream.
 //
 // Music needs a General MIDI soundfont (FluidSynth finds Debian's default-GM one by itself);
 // without one a MIDI file does not open and the game runs without music.
@@ -78,7 +77,7 @@ class SdlAudio {
     };
 
     // For tests and diagnostics: whether the output is open and running.
-    bool IsRunning() const { return open_ && sounding_ > 0; }
+    bool IsRunning() const { return open_ && running_; }
 
     // The number of sound output devices the audio system reports; 0 when it reports none or
     // could not be started.
@@ -98,6 +97,8 @@ class SdlAudio {
     void BeginSound();
     void EndSound();
     void CloseWhenUnused();
+    void CloseOutput();
+    void SetRunning(bool running);
 
     const SdlLibrary* sdl_ = nullptr;
     bool sdlStarted_ = false;
@@ -106,6 +107,7 @@ class SdlAudio {
     uint32_t device_ = 0;
     int sounding_ = 0;
     int holders_ = 0;
+    bool running_ = false;
     int frequency_ = 0;
     int bytesPerFrame_ = 0;
     int bufferFrames_ = 0;

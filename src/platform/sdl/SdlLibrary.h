@@ -21,6 +21,8 @@
     F(SDL_Delay)                \
     F(SDL_GetAudioDeviceStatus) \
     F(SDL_PauseAudioDevice)     \
+    F(SDL_LockAudioDevice)      \
+    F(SDL_UnlockAudioDevice)    \
     F(SDL_RWFromConstMem)       \
     F(Mix_Init)                 \
     F(Mix_Quit)                 \
