@@ -15,12 +15,12 @@ constexpr std::chrono::milliseconds kWaitMargin{100};
 
 void SdlWavePlayer::PlayAndWait(const std::string& path) {
     if (!IsWaveFile(path) || !audio_.Open()) return;
+    const SdlAudio::Sounding sounding(audio_);
     const SdlLibrary& sdl = audio_.Sdl();
     Mix_Chunk* chunk = sdl.Mix_LoadWAV(path.c_str());
     if (!chunk) return;
     const auto deadline = Clock::now() + audio_.DurationOfBytes(chunk->alen) +
                           2 * audio_.BufferDuration() + kWaitMargin;
-    const SdlAudio::Sounding sounding(audio_);
     const int channel = sdl.Mix_PlayChannel(-1, chunk, 0);
     if (channel >= 0) {
         while (sdl.Mix_Playing(channel) && Clock::now() < deadline) sdl.SDL_Delay(1);
