@@ -132,19 +132,29 @@ TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
 TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
     ScratchDir dir;
+    const std::string recording = RecordingPath(dir);
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
         SdlMusicPlayer music(audio);
         SdlWavePlayer waves(audio);
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 900}})));
+        // The rest after the note keeps the player's end clear of it.
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 900}, {2000, 100}})));
         music.Command("open");
         music.Command("play");
-        RunEventsFor(200ms);
+        // The effect starts once the device has played some of the note.
+        ASSERT_TRUE(RunEventsUntil(
+            [&] {
+                const auto sounded = SoundingStretches(recording);
+                return !sounded.empty() && sounded[0].LengthMs() >= 200;
+            },
+            30s));
         waves.PlayAndWait(dir.Write("tone.wav", ToneWav(300ms)));
         EXPECT_TRUE(music.IsPlaying());
-        RunEventsUntil([&] { return !music.IsPlaying(); }, 2s);
+        RunEventsUntil([&] { return !music.IsPlaying(); }, 30s);
     });
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NEAR(heard[0].LengthMs(), 900, 80);
+    // The note, with the effect inside it and its release of about 60 ms, then the last note.
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_GE(heard[0].LengthMs(), 900 - 20);
+    EXPECT_LE(heard[0].LengthMs(), 900 + 100);
 }
 
 // Each command is given at a point of the device's own clock, read from the size of its
