@@ -55,7 +55,6 @@ void OpenMidiFile(benchmark::State& state) {
 }
 BENCHMARK(OpenMidiFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-
 void DecodeWave(benchmark::State& state) {
     ScratchDir dir;
     SdlAudio audio;
