@@ -46,6 +46,18 @@ void SilenceFluidSynth() {
     dlclose(library);
 }
 
+// FluidSynth loads a soundfont's samples in an OpenMP loop, which starts a thread per core:
+// measured, 257 ms of processor time in 86 to 114 ms for each MIDI file opened, against 15 ms
+// in 19 to 28 ms on one thread. The number applies to loops begun from the calling thread,
+// where the music player opens its files.
+void LimitOpenMpToOneThread() {
+    using SetNumThreads = void (*)(int);
+    void* library = dlopen("libgomp.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!library) return;
+    if (auto set = reinterpret_cast<SetNumThreads>(dlsym(library, "omp_set_num_threads"))) set(1);
+    dlclose(library);
+}
+
 void RestoreAlsa(void* library) {
     if (!library) return;
     auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
@@ -84,6 +96,7 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     // in a game costs only the file and the soundfont.
     sdl_->Mix_Init(MIX_INIT_MID);
     SilenceFluidSynth();
+    LimitOpenMpToOneThread();
 }
 
 bool SdlAudio::Open() {
