@@ -18,6 +18,7 @@ test_packages=(
   desktop-file-utils
   clang libclang-rt-14-dev
   dpkg-dev lintian appstream
+  pulseaudio pulseaudio-utils
 )
 
 case "${1:-test}" in

@@ -83,6 +83,8 @@ class FakeMusicPlayer : public MusicPlayer {
     }
 
     std::vector<std::string> commands;
+    // The file name in force at each "open", in any letter case: what the player would open.
+    std::vector<std::string> opened;
 
   private:
     EventLog* log_;

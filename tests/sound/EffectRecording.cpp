@@ -58,9 +58,12 @@ DiskSession::DiskSession(const ScratchDir& dir)
       driver_("SDL_AUDIODRIVER", "disk"),
       file_("SDL_DISKAUDIOFILE", recording_),
       delay_("SDL_DISKAUDIODELAY", "1"),
-      audio_(std::make_unique<SdlAudio>()) {}
+      audio_(std::make_unique<SdlAudio>()) {
+    holder_.emplace(*audio_);
+}
 
 std::vector<Frames> DiskSession::Sounds() {
+    holder_.reset();
     audio_.reset();
     std::ifstream in(recording_, std::ios::binary);
     const Bytes raw{std::istreambuf_iterator<char>(in), {}};

@@ -3,6 +3,7 @@
 // Effects whose every sample can be found again in what SDL's disk driver recorded of them.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ Bytes StereoWav(const Frames& samples, uint32_t paddingBytes = 0, uint32_t extra
 uint32_t PlainWavSize(const Frames& samples);
 
 // An audio session on SDL's disk driver, which writes what the device plays to a file of dir,
-// here faster than real time.
+// here faster than real time. It holds the output open, so that one file records every sound:
+// the driver starts its file again each time the output opens.
 class DiskSession {
   public:
     explicit DiskSession(const ScratchDir& dir);
@@ -43,4 +45,5 @@ class DiskSession {
     ScopedEnv file_;
     ScopedEnv delay_;
     std::unique_ptr<SdlAudio> audio_;
+    std::optional<SdlAudio::Holder> holder_;
 };

@@ -59,7 +59,7 @@ TEST_F(QtEffectWaitTest, ATenSecondEffectLeavesTheWindowRepaintingAndTheGameWait
     const Frames effect = SquareWave(10 * 44100, 8000);
     const std::string path = dir.Write("effect.wav", StereoWav(effect));
     DiskSession session(dir);
-    ASSERT_TRUE(session.audio().IsOpen());
+    ASSERT_TRUE(session.audio().Open());
     tmrDrop.SetInterval(1);
     tmrDrop.Start();
     // Once the effect has begun: the window is covered and uncovered, a key is pressed and the

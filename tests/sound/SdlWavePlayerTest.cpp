@@ -42,7 +42,7 @@ TEST_P(SdlWavePlayerWaits, PlaysEachEffectWholeBeforeTheNextBegins) {
     const Frames first = SquareWave(13230, 8000);  // 300 ms
     const Frames second = SquareWave(4410, 3000);  // 100 ms
     DiskSession session(dir);
-    ASSERT_TRUE(session.audio().IsOpen());
+    ASSERT_TRUE(session.audio().Open());
     {
         SdlWavePlayer waves(session.audio(), GetParam().wait);
         waves.PlayAndWait(dir.Write("first.wav", StereoWav(first)));
@@ -146,7 +146,7 @@ TEST_P(SdlEffectFile, IsPlayedWholeOrNotAtAll) {
     }
     CountedWait wait;
     DiskSession session(dir);
-    ASSERT_TRUE(session.audio().IsOpen());
+    ASSERT_TRUE(session.audio().Open());
     SdlWavePlayer(session.audio(), wait.Hook()).PlayAndWait(path);
     const auto sounds = session.Sounds();
     if (GetParam().plays) {
@@ -167,7 +167,7 @@ TEST(SdlEffectFile, OneByteOverTheLargestSizeWouldPlayButForItsSize) {
     ASSERT_EQ(std::filesystem::file_size(path), SdlWavePlayer::kLargestFileBytes + 1);
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     SdlAudio audio;
-    ASSERT_TRUE(audio.IsOpen());
+    ASSERT_TRUE(audio.Open());
     Mix_Chunk* chunk = audio.Sdl().Mix_LoadWAV(path.c_str());
     ASSERT_NE(chunk, nullptr);
     EXPECT_EQ(chunk->alen, kTone.size() * 2);

@@ -23,7 +23,8 @@ bool IsSmallEnough(const std::string& path) {
 }  // namespace
 
 void SdlWavePlayer::PlayAndWait(const std::string& path) {
-    if (!audio_.IsOpen() || !IsSmallEnough(path) || !IsWaveFile(path)) return;
+    if (!IsSmallEnough(path) || !IsWaveFile(path) || !audio_.Open()) return;
+    const SdlAudio::Sounding sounding(audio_);
     const SdlLibrary& sdl = audio_.Sdl();
     Mix_Chunk* chunk = sdl.Mix_LoadWAV(path.c_str());
     if (!chunk) return;
