@@ -12,7 +12,7 @@ play_packages=(
 )
 test_packages=(
   pkg-config libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick weston qt6-wayland
   fonts-liberation fonts-dejavu-core desktop-file-utils
   clang libclang-rt-14-dev
   dpkg-dev lintian appstream

@@ -15,7 +15,10 @@
 #      it says so once;
 #   6. a run with sound on and hostile files: Highscore.dat a folder, the music random bytes,
 #      the effects empty, cut short, random, missing, a folder, and one a link out of the
-#      folder; two games (one to its end) run clean, and nothing in or out of the folder changes.
+#      folder; two games (one to its end) run clean, and nothing in or out of the folder changes;
+#   7. on Wayland, in weston's headless compositor, which has no keyboard or pointer: the program
+#      maps the title window at its fixed size, draws it pixel for pixel as on X11, opens no file,
+#      and ends on SIGTERM without a sanitizer report.
 # Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER   (screenshots and logs go to OUTPUT_FOLDER)
 # Each of the five windows is shot once on its own (title, main-menu, game, options,
 # high-scores .png); the other screenshots show the whole screen at further moments.
@@ -26,7 +29,7 @@ out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
-for tool in Xvfb xdotool import convert cmp; do
+for tool in Xvfb xdotool import convert cmp weston weston-screenshooter od; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 1; }
 done
 
@@ -35,9 +38,14 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/plokka-e2e-XXXXXX")
 chmod 755 "$work"
 xvfb_pid=""
+weston_pid=""
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$weston_pid" ] && kill -0 "$weston_pid" 2>/dev/null; then
+        kill "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
+    fi
     if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -273,11 +281,16 @@ well="193x352+40+40"
 step_no_display() {
     local folder
     folder=$(fresh_folder nodisplay)
-    for case in unset dead; do
+    for case in unset dead dead-wayland; do
         local status=0
         if [ "$case" = unset ]; then
             (cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$folder/plokka") \
                 >"$out/nodisplay-$case.log" 2>&1 || status=$?
+        elif [ "$case" = dead-wayland ]; then
+            mkdir -m 700 "$work/dead-runtime"
+            (cd / && env -u DISPLAY XDG_RUNTIME_DIR="$work/dead-runtime" WAYLAND_DISPLAY=none \
+                QT_QPA_PLATFORM=wayland timeout 30 "$folder/plokka") >"$out/nodisplay-$case.log" 2>&1 ||
+                status=$?
         else
             # A display that nobody serves: the toolkit itself finds out.
             local dead=300
@@ -683,6 +696,91 @@ step_hostile_files() {
         fail "the program changed something outside its folder"
 }
 
+# --- 7. Wayland ---------------------------------------------------------------------------------
+wayland_runtime="$work/wayland-runtime"
+wayland_socket=plokka-e2e
+
+start_weston() {
+    mkdir -m 700 "$wayland_runtime"
+    # The screenshooter works only with the debugging protocols on, and a picture needs a renderer.
+    XDG_RUNTIME_DIR="$wayland_runtime" weston --backend=headless-backend.so --use-pixman \
+        --socket="$wayland_socket" --width=1280 --height=1024 --no-config --idle-time=0 --debug \
+        --logger-scopes=log,proto --log="$out/weston.log" >"$work/weston.out" 2>&1 &
+    weston_pid=$!
+    for _ in $(seq 200); do
+        [ -S "$wayland_runtime/$wayland_socket" ] && return 0
+        kill -0 "$weston_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    cat "$work/weston.out" >&2
+    fail "weston did not start"
+}
+
+# The compositor's whole screen, taken by its own screenshooter, as out/NAME.png.
+wayland_shot() {  # name
+    local shots="$work/wayland-shots"
+    rm -rf "$shots" && mkdir "$shots"
+    (cd "$shots" && XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY="$wayland_socket" \
+        timeout 10 weston-screenshooter) >/dev/null 2>&1 || fail "weston-screenshooter failed"
+    mv "$shots"/*.png "$out/$1.png" || fail "no screenshot from weston"
+}
+
+raw_pixels() { convert "$@" -alpha off -depth 8 rgb:-; }
+hex_pixels() { od -An -v -tx1 | tr -d ' \n'; }
+
+# Whether the screenshot holds the whole picture, pixel for pixel: found at the first place
+# that holds its top row, then compared as a block.
+holds_picture() {  # screenshot picture
+    local width size top offset pixel
+    width=$(identify -format %w "$out/$1.png")
+    size=$(identify -format %wx%h "$out/$2.png")
+    top=$(raw_pixels "$out/$2.png" -crop "x1+0+0" +repage | hex_pixels)
+    offset=$(raw_pixels "$out/$1.png" | hex_pixels | grep -obF "$top" | head -n 1 | cut -d: -f1)
+    [ -n "$offset" ] && [ $((offset % 6)) -eq 0 ] || return 1
+    pixel=$((offset / 6))
+    cmp -s <(raw_pixels "$out/$1.png" -crop "$size+$((pixel % width))+$((pixel / width))" +repage) \
+        <(raw_pixels "$out/$2.png")
+}
+
+step_wayland() {
+    local folder log status
+    folder=$(fresh_folder wayland)
+    log="$out/wayland-run.log"
+    start_weston
+    (cd / && exec env -u DISPLAY SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=wayland \
+        XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY="$wayland_socket" "$folder/plokka") \
+        >"$log" 2>&1 &
+    app_pid=$!
+    for _ in $(seq 200); do
+        grep -q 'xdg_toplevel@[0-9]*\.set_title("Plokka")' "$out/weston.log" && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended on Wayland before it showed a window"
+        sleep 0.05
+    done
+    grep -q 'xdg_toplevel@[0-9]*\.set_title("Plokka")' "$out/weston.log" ||
+        fail "no window \"Plokka\" on Wayland"
+    grep -q 'xdg_toplevel@[0-9]*\.set_min_size(492, 283)' "$out/weston.log" &&
+        grep -q 'xdg_toplevel@[0-9]*\.set_max_size(492, 283)' "$out/weston.log" ||
+        fail "the title window on Wayland is not fixed at 492x283"
+    for _ in $(seq 50); do
+        wayland_shot wayland-title
+        holds_picture wayland-title title && break
+        sleep 0.2
+    done
+    holds_picture wayland-title title || fail "the title window on Wayland is not drawn as on X11"
+    [ -z "$(ls "$folder" | grep -v '^plokka$' || true)" ] ||
+        fail "files were opened on Wayland before the title window was left"
+
+    kill -TERM "$app_pid"
+    set +e
+    wait "$app_pid"
+    status=$?
+    set -e
+    app_pid=""
+    # The program has no handler of its own: the signal's default action ends it.
+    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "exit status $status on SIGTERM"
+    sanitizer_clean "$log" || fail "a sanitizer report in $log"
+}
+
 start_xvfb
 export DISPLAY=$display  # for xdotool and import
 echo "e2e: X server on $display"
@@ -703,4 +801,6 @@ else
 fi
 step_hostile_files
 echo "e2e: hostile files with sound on: two games, nothing changed in or out of the folder"
+step_wayland
+echo "e2e: Wayland: title window mapped at its size and drawn as on X11, no file opened, SIGTERM"
 echo "e2e: passed; screenshots in $out"
