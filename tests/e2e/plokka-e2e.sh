@@ -66,7 +66,7 @@ fail() {
 # --- a private X server ---------------------------------------------------------------------
 # Xvfb picks a free display number itself and writes it to the descriptor given.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
         if [ -s "$work/display" ]; then
