@@ -116,12 +116,14 @@ start_program() {  # folder log
 }
 
 # The visible window whose name matches the pattern exactly (letter case ignored), waiting up to
-# ten seconds for it.
+# ten seconds for it, and then for the program to settle: a key sent while the window is still
+# being set up can be lost.
 window() {
     local id
     for _ in $(seq 200); do
         id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then
+            settled
             echo "$id"
             return 0
         fi
@@ -148,6 +150,7 @@ is_shown() {
 input_threads_activity() {
     local task comm stat line
     for task in /proc/"$app_pid"/task/*; do
+        [ -d "$task" ] || continue
         comm=""
         read -r comm <"$task/comm" 2>/dev/null || true
         [ "${task##*/}" = "$app_pid" ] || [ "$comm" = QXcbEventQueue ] || continue
@@ -511,7 +514,7 @@ other_window() {  # name id
     local id
     for _ in $(seq 200); do
         id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ -n "$id" ] && { settled; echo "$id"; return 0; }
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
         sleep 0.05
     done

@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Sdl, SdlBadFile, ::testing::ValuesIn(kBadFiles),
 
 // A sound file the player may not read is one more file that cannot be played. Root reads it
 // all the same, so the players run as an unprivileged user, with a session of their own.
-TEST(SdlUnreadableFile, MusicOpensNothingAndTheEffectReturns) {
+TEST(SdlUnreadableFile, MusicOpensNothingAndTheEffectSoundsNothing) {
     const SharedScratchFolder shared;
     const std::string path = (shared.Path() / "x.wav").string();
     const Bytes tone = ToneWav(300ms);
@@ -432,18 +432,23 @@ TEST(SdlUnreadableFile, MusicOpensNothingAndTheEffectReturns) {
                static_cast<std::streamsize>(tone.size()));
     std::filesystem::permissions(path, std::filesystem::perms::none);
     const auto skipped = RunAsUnprivilegedUser({shared.Path()}, [&] {
-        DummySession session;
-        SdlMusicPlayer music(session.audio());
-        int completions = 0;
-        music.SetCompletionHandler([&](int) { ++completions; });
-        music.SetFileName(path);
-        for (const char* word : {"open", "play", "stop", "play"}) music.Command(word);
-        EXPECT_FALSE(music.IsOpen());
-        EXPECT_FALSE(music.IsPlaying());
-        RunEventsFor(300ms);
-        EXPECT_EQ(completions, 0);
-        music.Command("close");
-        SdlWavePlayer(session.audio()).PlayAndWait(path);
+        {
+            DummySession session;
+            SdlMusicPlayer music(session.audio());
+            int completions = 0;
+            music.SetCompletionHandler([&](int) { ++completions; });
+            music.SetFileName(path);
+            for (const char* word : {"open", "play", "stop", "play"}) music.Command(word);
+            EXPECT_FALSE(music.IsOpen());
+            EXPECT_FALSE(music.IsPlaying());
+            RunEventsFor(300ms);
+            EXPECT_EQ(completions, 0);
+            music.Command("close");
+        }
+        const ScratchDir recordings;
+        EXPECT_TRUE(Recorded(recordings, [&](SdlAudio& audio) {
+                        SdlWavePlayer(audio).PlayAndWait(path);
+                    }).empty());
     });
     if (skipped) GTEST_SKIP() << *skipped;
 }
