@@ -15,14 +15,17 @@ file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNE
 function(plokka_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} plokka_fakes GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} plokka_fakes plokka_test_support GTest::gtest
+    GTest::gmock)
   if(NOT "GTest::gtest_main" IN_LIST T_LIBS AND NOT "plokka_qt_test_main" IN_LIST T_LIBS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # A case is named by its test's name generator alone: the printed parameter, which holds
+  # addresses for a struct without a printer, would change the name with every build.
   # The discovery hands its PROPERTIES on as one flat list, so a list value such as the
   # environment would keep only its first item: the cases get their properties from a file of
   # their own, read by CTest after the discovered cases.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_cases)
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_cases)
   set(properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
   file(GENERATE OUTPUT "${properties}" CONTENT
     "set_tests_properties(\${${name}_cases} PROPERTIES ENVIRONMENT [==[${PLOKKA_TEST_ENV}]==] TIMEOUT 120)\n")

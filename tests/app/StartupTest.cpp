@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "UnprivilegedUser.h"
 
 namespace {
 
@@ -482,6 +483,38 @@ TEST_F(StartupTest, APerUserFileIsNotReplacedByTheOneBesideTheProgram) {
     EXPECT_EQ(ReadAll(perUser / "Highscore.dat"), OneResultScoreFile());
     EXPECT_EQ(state_.Scores.EntryPoints[0], 500);
     EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// The check as the player makes it, with the same rights for owner, group and others: making
+// and renaming files needs both write and search permission on the folder.
+TEST(FolderIsWritableTest, NeedsWriteAndSearchPermission) {
+    struct ModeCase {
+        const char* name;
+        fs::perms mode;
+        bool writable;
+    };
+    const ModeCase cases[] = {
+        {"everything", fs::perms::all, true},
+        {"read and write, no search",
+         fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+         false},
+        {"read and search, no write",
+         fs::perms::all &
+             ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+         false},
+    };
+    const SharedScratchFolder shared;
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = shared.Path() / "program";
+        fs::create_directory(folder);
+        fs::permissions(folder, c.mode);
+        const auto skipped = RunAsUnprivilegedUser(
+            {shared.Path()}, [&] { EXPECT_EQ(FolderIsWritable(folder), c.writable); });
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove(folder);
+        if (skipped) GTEST_SKIP() << *skipped;
+    }
 }
 
 }  // namespace

@@ -9,12 +9,16 @@
 #   4. a run with a damaged settings file: it is replaced by defaults, the scores are kept; the
 #      options window ticks Sound and changes a rotate key, its Save writes exactly those lines,
 #      and the main menu's End ends the program;
-#   5. when the test runs as root: the program in a folder of root's, run twice as the user
-#      nobody, keeps a result and a saved setting in nobody's own folders, starting them from
-#      the files beside it, which it does not change; with no home it says so once;
+#   5. the program in a folder its user may not write (root runs it as the user nobody, any
+#      other user as itself), run twice, keeps a result and a saved setting in that user's own
+#      folders, starting them from the files beside it, which it does not change; with no home
+#      it says so once;
 #   6. a run with sound on and hostile files: Highscore.dat a folder, the music random bytes,
 #      the effects empty, cut short, random, missing, a folder, and one a link out of the
-#      folder; two games (one to its end) run clean, and nothing in or out of the folder changes.
+#      folder; two games (one to its end) run clean, and nothing in or out of the folder changes;
+#   7. on Wayland, in weston's headless compositor, which has no keyboard or pointer: the program
+#      maps the title window at its fixed size, draws it pixel for pixel as on X11, opens no file,
+#      and ends on SIGTERM without a sanitizer report.
 # Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER   (screenshots and logs go to OUTPUT_FOLDER)
 # Each of the five windows is shot once on its own (title, main-menu, game, options,
 # high-scores .png); the other screenshots show the whole screen at further moments.
@@ -25,19 +29,28 @@ out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
-for tool in Xvfb xdotool xdpyinfo import convert cmp; do
+for tool in Xvfb xdotool import convert cmp weston weston-screenshooter od; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/plokka-e2e-XXXXXX)
+# Open to every user: the program's folders and its sanitizer suppressions must be in reach of
+# the unprivileged run, wherever the checkout is.
+work=$(mktemp -d "${TMPDIR:-/tmp}/plokka-e2e-XXXXXX")
+chmod 755 "$work"
 xvfb_pid=""
+weston_pid=""
 app_pid=""
 cleanup() {
     if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$weston_pid" ] && kill -0 "$weston_pid" 2>/dev/null; then
+        kill "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
+    fi
     if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
+    chmod -R u+rwx "$work"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,28 +63,47 @@ fail() {
     exit 1
 }
 
-# --- a private X server on a free display number ------------------------------------------
+# --- a private X server ---------------------------------------------------------------------
+# Xvfb picks a free display number itself and writes it to the descriptor given.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        if [ -s "$work/display" ]; then
+            display=":$(head -n 1 "$work/display")"
+            return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    cat "$work/xvfb.log" >&2
+    fail "Xvfb did not start"
+}
+
+# A display number that no server holds, for a program that must find no display.
 display_free() { [ ! -e "/tmp/.X$1-lock" ] && [ ! -e "/tmp/.X11-unix/X$1" ]; }
 
-start_xvfb() {
-    local n
-    for n in $(seq 120 220); do
-        display_free "$n" || continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 100); do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                display=":$n"
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=""
-    done
-    fail "no free display for Xvfb"
+# --- a user whom file permissions stop ----------------------------------------------------
+# The command prefix that runs a program as that user: root becomes the user nobody, any other
+# user already is one. Its leak checker reads a copy of the suppressions in the shared folder,
+# as the checkout may be out of that user's reach.
+unprivileged=(env)
+if suppressions=$(tr : '\n' <<<"${LSAN_OPTIONS:-}" | grep '^suppressions='); then
+    install -m 644 "${suppressions#suppressions=}" "$work/lsan.supp"
+    unprivileged+=("LSAN_OPTIONS=${LSAN_OPTIONS/"$suppressions"/suppressions=$work/lsan.supp}")
+fi
+if [ "$(id -u)" -eq 0 ]; then
+    unprivileged+=(setpriv --reuid=nobody --regid="$(id -g nobody 2>/dev/null)" --clear-groups)
+fi
+
+# Why no program can run as that user here, or nothing.
+why_not_unprivileged() {
+    if [ "$(id -u)" -eq 0 ]; then
+        command -v setpriv >/dev/null || { echo "setpriv is missing"; return; }
+        id nobody >/dev/null 2>&1 || { echo "the system has no user nobody"; return; }
+    fi
+    "${unprivileged[@]}" test -x "$work" 2>/dev/null ||
+        echo "the unprivileged user cannot run or enter $work (TMPDIR must be open to every user)"
 }
 
 # --- driving the program ---------------------------------------------------------------------
@@ -84,12 +116,14 @@ start_program() {  # folder log
 }
 
 # The visible window whose name matches the pattern exactly (letter case ignored), waiting up to
-# ten seconds for it.
+# ten seconds for it, and then for the program to settle: a key sent while the window is still
+# being set up can be lost.
 window() {
     local id
     for _ in $(seq 200); do
         id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
         if [ -n "$id" ]; then
+            settled
             echo "$id"
             return 0
         fi
@@ -111,16 +145,55 @@ is_shown() {
     [ -n "$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ]
 }
 
+# How often each of the program's threads that handle input (its main thread and the one that
+# reads the X connection) has run, with its state: R or D while it works.
+input_threads_activity() {
+    local task comm stat line
+    for task in /proc/"$app_pid"/task/*; do
+        [ -d "$task" ] || continue
+        comm=""
+        read -r comm <"$task/comm" 2>/dev/null || true
+        [ "${task##*/}" = "$app_pid" ] || [ "$comm" = QXcbEventQueue ] || continue
+        read -r stat <"$task/stat" 2>/dev/null || continue
+        stat=${stat##*) }
+        echo "${stat%% *}"
+        while read -r line; do
+            [[ $line != *ctxt_switches* ]] || echo "$line"
+        done <"$task/status" 2>/dev/null || true
+    done
+    return 0
+}
+
+# Waits until the program has handled all input sent so far: those threads asleep and not run
+# for three looks in a row. Sound and the toolkit's other threads keep their own time.
+settled() {
+    local before now quiet=0
+    before=$(input_threads_activity)
+    for _ in $(seq 500); do
+        [ -d "/proc/$app_pid" ] || return 0
+        sleep 0.02
+        now=$(input_threads_activity)
+        if [ "$now" = "$before" ] && [[ $'\n'$now$'\n' != *$'\n'[RD]$'\n'* ]]; then
+            quiet=$((quiet + 1))
+            [ "$quiet" -lt 3 ] || return 0
+        else
+            quiet=0
+        fi
+        before=$now
+    done
+    fail "the program never settled"
+}
+
 press() {  # window keys...
     local id=$1
     shift
     timeout 10 xdotool windowfocus --sync "$id" key --delay 20 "$@" || fail "keys $* to $id"
-    sleep 0.15
+    settled
 }
 
 click() {  # window x y
     timeout 10 xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "click at $2,$3 in $1"
-    sleep 0.15
+    settled
 }
 
 shot() { import -window root "$out/$1.png" || fail "screenshot $1"; }
@@ -211,11 +284,16 @@ well="193x352+40+40"
 step_no_display() {
     local folder
     folder=$(fresh_folder nodisplay)
-    for case in unset dead; do
+    for case in unset dead dead-wayland; do
         local status=0
         if [ "$case" = unset ]; then
             (cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 "$folder/plokka") \
                 >"$out/nodisplay-$case.log" 2>&1 || status=$?
+        elif [ "$case" = dead-wayland ]; then
+            mkdir -m 700 "$work/dead-runtime"
+            (cd / && env -u DISPLAY XDG_RUNTIME_DIR="$work/dead-runtime" WAYLAND_DISPLAY=none \
+                QT_QPA_PLATFORM=wayland timeout 30 "$folder/plokka") >"$out/nodisplay-$case.log" 2>&1 ||
+                status=$?
         else
             # A display that nobody serves: the toolkit itself finds out.
             local dead=300
@@ -420,23 +498,14 @@ visit_options() {  # folder menu
 }
 
 # --- 5. a folder the player cannot write ----------------------------------------------------
-# The program in a folder of root's with files beside it, run twice as the user nobody: the
-# files beside the program start nobody's own folders, which keep a result and a saved setting
-# for the second start, without a message. A third run with no home says once that nothing
+# The program in a folder its user may not write, with files beside it, run twice as the
+# unprivileged user: the files beside the program start that user's own folders, which keep a
+# result and a saved setting for the second start, without a message. A third run with no home says once that nothing
 # will be kept. The program's folder is never changed.
-run_as_nobody() {  # folder home log
-    # The leak checker's suppressions may lie in a checkout nobody cannot enter: nobody reads a
-    # copy.
-    local leak_options=${LSAN_OPTIONS:-}
-    if [[ $leak_options =~ suppressions=([^:]*) ]]; then
-        cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
-        chmod 644 "$work/lsan.supp"
-        leak_options=${leak_options/"${BASH_REMATCH[0]}"/suppressions=$work/lsan.supp}
-    fi
+run_unprivileged() {  # folder home log
     (cd / && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
         -u XDG_CONFIG_HOME -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy HOME="$2" DISPLAY="$display" \
-        LSAN_OPTIONS="$leak_options" \
-        setpriv --reuid=nobody --regid=nogroup --clear-groups "$1/plokka") >"$3" 2>&1 &
+        "${unprivileged[@]}" "$1/plokka") >"$3" 2>&1 &
     app_pid=$!
 }
 
@@ -445,7 +514,7 @@ other_window() {  # name id
     local id
     for _ in $(seq 200); do
         id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ -n "$id" ] && { settled; echo "$id"; return 0; }
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
         sleep 0.05
     done
@@ -467,16 +536,16 @@ step_read_only_folder() {
     open_table_scores >"$folder/Highscore.dat"
     # The crafted settings with the second rotate key X, as the options visit expects.
     { head -n 16 "$work/crafted.ini"; printf '88\r\n'; } >"$folder/plkconfig.ini"
-    chmod 755 "$work" "$folder"
-    chmod 644 "$folder/Highscore.dat" "$folder/plkconfig.ini"
+    chmod 555 "$folder"
+    chmod 444 "$folder/Highscore.dat" "$folder/plkconfig.ini"
     before=$(cd "$folder" && ls -l --time-style=+%s.%N && md5sum Highscore.dat plkconfig.ini)
     home="$work/nobody-home"
     mkdir "$home"
-    chown nobody:nogroup "$home"
+    [ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$home"
     config="$home/.config/plokka/plkconfig.ini"
     scores="$home/.local/share/plokka/Highscore.dat"
 
-    run_as_nobody "$folder" "$home" "$out/read-only-run.log"
+    run_unprivileged "$folder" "$home" "$out/read-only-run.log"
     title=$(window Plokka)
     press "$title" p
     menu=$(window "Main Menu")
@@ -507,7 +576,7 @@ step_read_only_folder() {
     cp "$config" "$work/nobody.ini"
     cp "$scores" "$work/nobody.dat"
 
-    run_as_nobody "$folder" "$home" "$out/read-only-second-run.log"
+    run_unprivileged "$folder" "$home" "$out/read-only-second-run.log"
     title=$(window Plokka)
     press "$title" p
     menu=$(window "Main Menu")
@@ -519,7 +588,7 @@ step_read_only_folder() {
 
     # Without a home to write to, the files beside the program are read and the player is told
     # once, after the load, that nothing will be kept.
-    run_as_nobody "$folder" /nonexistent "$out/read-only-no-home-run.log"
+    run_unprivileged "$folder" /nonexistent "$out/read-only-no-home-run.log"
     title=$(window Plokka)
     press "$title" p
     box=$(other_window Plokka "$title")
@@ -630,6 +699,91 @@ step_hostile_files() {
         fail "the program changed something outside its folder"
 }
 
+# --- 7. Wayland ---------------------------------------------------------------------------------
+wayland_runtime="$work/wayland-runtime"
+wayland_socket=plokka-e2e
+
+start_weston() {
+    mkdir -m 700 "$wayland_runtime"
+    # The screenshooter works only with the debugging protocols on, and a picture needs a renderer.
+    XDG_RUNTIME_DIR="$wayland_runtime" weston --backend=headless-backend.so --use-pixman \
+        --socket="$wayland_socket" --width=1280 --height=1024 --no-config --idle-time=0 --debug \
+        --logger-scopes=log,proto --log="$out/weston.log" >"$work/weston.out" 2>&1 &
+    weston_pid=$!
+    for _ in $(seq 200); do
+        [ -S "$wayland_runtime/$wayland_socket" ] && return 0
+        kill -0 "$weston_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    cat "$work/weston.out" >&2
+    fail "weston did not start"
+}
+
+# The compositor's whole screen, taken by its own screenshooter, as out/NAME.png.
+wayland_shot() {  # name
+    local shots="$work/wayland-shots"
+    rm -rf "$shots" && mkdir "$shots"
+    (cd "$shots" && XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY="$wayland_socket" \
+        timeout 10 weston-screenshooter) >/dev/null 2>&1 || fail "weston-screenshooter failed"
+    mv "$shots"/*.png "$out/$1.png" || fail "no screenshot from weston"
+}
+
+raw_pixels() { convert "$@" -alpha off -depth 8 rgb:-; }
+hex_pixels() { od -An -v -tx1 | tr -d ' \n'; }
+
+# Whether the screenshot holds the whole picture, pixel for pixel: found at the first place
+# that holds its top row, then compared as a block.
+holds_picture() {  # screenshot picture
+    local width size top offset pixel
+    width=$(identify -format %w "$out/$1.png")
+    size=$(identify -format %wx%h "$out/$2.png")
+    top=$(raw_pixels "$out/$2.png" -crop "x1+0+0" +repage | hex_pixels)
+    offset=$(raw_pixels "$out/$1.png" | hex_pixels | grep -obF "$top" | head -n 1 | cut -d: -f1)
+    [ -n "$offset" ] && [ $((offset % 6)) -eq 0 ] || return 1
+    pixel=$((offset / 6))
+    cmp -s <(raw_pixels "$out/$1.png" -crop "$size+$((pixel % width))+$((pixel / width))" +repage) \
+        <(raw_pixels "$out/$2.png")
+}
+
+step_wayland() {
+    local folder log status
+    folder=$(fresh_folder wayland)
+    log="$out/wayland-run.log"
+    start_weston
+    (cd / && exec env -u DISPLAY SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=wayland \
+        XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY="$wayland_socket" "$folder/plokka") \
+        >"$log" 2>&1 &
+    app_pid=$!
+    for _ in $(seq 200); do
+        grep -q 'xdg_toplevel@[0-9]*\.set_title("Plokka")' "$out/weston.log" && break
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended on Wayland before it showed a window"
+        sleep 0.05
+    done
+    grep -q 'xdg_toplevel@[0-9]*\.set_title("Plokka")' "$out/weston.log" ||
+        fail "no window \"Plokka\" on Wayland"
+    grep -q 'xdg_toplevel@[0-9]*\.set_min_size(492, 283)' "$out/weston.log" &&
+        grep -q 'xdg_toplevel@[0-9]*\.set_max_size(492, 283)' "$out/weston.log" ||
+        fail "the title window on Wayland is not fixed at 492x283"
+    for _ in $(seq 50); do
+        wayland_shot wayland-title
+        holds_picture wayland-title title && break
+        sleep 0.2
+    done
+    holds_picture wayland-title title || fail "the title window on Wayland is not drawn as on X11"
+    [ -z "$(ls "$folder" | grep -v '^plokka$' || true)" ] ||
+        fail "files were opened on Wayland before the title window was left"
+
+    kill -TERM "$app_pid"
+    set +e
+    wait "$app_pid"
+    status=$?
+    set -e
+    app_pid=""
+    # The program has no handler of its own: the signal's default action ends it.
+    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "exit status $status on SIGTERM"
+    sanitizer_clean "$log" || fail "a sanitizer report in $log"
+}
+
 start_xvfb
 export DISPLAY=$display  # for xdotool and import
 echo "e2e: X server on $display"
@@ -641,12 +795,15 @@ step_crafted
 echo "e2e: crafted files: colours, rotate keys and scores read; game over"
 step_damaged_config
 echo "e2e: damaged settings replaced by defaults; options changed and saved"
-if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+unprivileged_missing=$(why_not_unprivileged)
+if [ -z "$unprivileged_missing" ]; then
     step_read_only_folder
     echo "e2e: read-only folder: a result and a setting kept in the per-user folders"
 else
-    echo "e2e: read-only folder skipped: it needs root to run the program as another user"
+    echo "e2e: read-only folder skipped: $unprivileged_missing"
 fi
 step_hostile_files
 echo "e2e: hostile files with sound on: two games, nothing changed in or out of the folder"
+step_wayland
+echo "e2e: Wayland: title window mapped at its size and drawn as on X11, no file opened, SIGTERM"
 echo "e2e: passed; screenshots in $out"

@@ -14,6 +14,7 @@
 
 #include "Fakes.h"
 #include "HardeningFixture.h"
+#include "UnprivilegedUser.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreCodec.h"
 #include "settings/SettingsFile.h"
@@ -168,22 +169,27 @@ TEST_F(HostileFile, SettingsFileThatIsAFolderIsLeftAloneAndTheFailureShown) {
     EXPECT_EQ(ProgramFolderNames(), Names{"plkconfig.ini"});
 }
 
-// Permissions do not stop root, so this runs only for other users.
 TEST_F(HostileFile, UnreadableFilesFailToLoadAndStayAsTheyWere) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permissions";
     const std::string settingsBytes = WriteSettings(FirstSettings());
     const std::string scoreBytes = Encoded(TableWithAnn());
     WriteBytes(program_ / "plkconfig.ini", settingsBytes);
     WriteBytes(program_ / "Highscore.dat", scoreBytes);
     fs::permissions(program_ / "plkconfig.ini", fs::perms::none);
     fs::permissions(program_ / "Highscore.dat", fs::perms::none);
+    for (const fs::path& folder : {root_, program_}) {
+        fs::permissions(folder, fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add);
+    }
 
-    SharedState state;
-    FakeDialogs dialogs;
-    EXPECT_FALSE(SettingsFile(state, program_, dialogs).LoadSettings());
-    HighScores scores(state, dialogs);
-    EXPECT_FALSE(scores.OpenScoreFile(program_));
-    EXPECT_EQ(Encoded(state.Scores), Encoded(ScoreTable{}));
+    const auto skipped = RunAsUnprivilegedUser({program_}, [&] {
+        SharedState state;
+        FakeDialogs dialogs;
+        EXPECT_FALSE(SettingsFile(state, program_, dialogs).LoadSettings());
+        HighScores scores(state, dialogs);
+        EXPECT_FALSE(scores.OpenScoreFile(program_));
+        EXPECT_EQ(Encoded(state.Scores), Encoded(ScoreTable{}));
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
 
     fs::permissions(program_ / "plkconfig.ini", fs::perms::owner_read);
     fs::permissions(program_ / "Highscore.dat", fs::perms::owner_read);

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <optional>
 
 #include "Fakes.h"
 #include "ScoreFileFixture.h"
+#include "UnprivilegedUser.h"
 #include "scores/ScoreCodec.h"
 
 namespace {
@@ -319,8 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A Highscore.dat the player may read but not write (another user's install, a read-only disk)
-// still shows its results, takes new ones in memory and is never written. Root ignores file
-// permissions, so a root run opens the file as an unprivileged user in a child process.
+// still shows its results, takes new ones in memory and is never written.
 TEST_F(ScoreFileTest, ReadOnlyFileStillShowsItsTable) {
     using std::filesystem::perms;
     const Bytes stored = FileBytes({{"Ada", 900, 9}});
@@ -330,27 +328,18 @@ TEST_F(ScoreFileTest, ReadOnlyFileStillShowsItsTable) {
     std::filesystem::permissions(folder_, perms::owner_read | perms::owner_exec |
                                               perms::group_read | perms::group_exec |
                                               perms::others_read | perms::others_exec);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+    const auto skipped = RunAsUnprivilegedUser({folder_}, [&] {
         SharedState childState;
         FakeDialogs childDialogs;
         childDialogs.inputAnswers = {"Eve"};
         HighScores scores(childState, childDialogs);
-        const bool opened = scores.OpenScoreFile(folder_);
-        const bool loaded = Encoded(childState.Scores) == stored;
+        EXPECT_FALSE(scores.OpenScoreFile(folder_));
+        EXPECT_EQ(Encoded(childState.Scores), stored);
         childState.Points = 1000;
         scores.RecordHighScore();
-        const bool entered =
-            Encoded(childState.Scores) == FileBytes({{"Eve", 1000, 0}, {"Ada", 900, 9}});
-        ::_exit(!opened && loaded && entered ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Encoded(childState.Scores), FileBytes({{"Eve", 1000, 0}, {"Ada", 900, 9}}));
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
     EXPECT_EQ(ReadScoreFile(), stored);
 }
 

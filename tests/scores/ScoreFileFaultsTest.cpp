@@ -16,6 +16,7 @@
 #include "Fakes.h"
 #include "FileCalls.h"
 #include "ScoreFileFixture.h"
+#include "UnprivilegedUser.h"
 #include "scores/HighScores.h"
 #include "scores/ScoreCodec.h"
 
@@ -181,25 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"HardLinked", [](const fs::path&) {}, {{"Zed", 900, 9}, {"Ann", 500, 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Root ignores permissions, so a root run checks them as an unprivileged user for the scope.
-class Unprivileged {
-  public:
-    Unprivileged() : switched_(::geteuid() == 0 && ::seteuid(65534) == 0) {}
-    ~Unprivileged() {
-        if (switched_) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-    Unprivileged(const Unprivileged&) = delete;
-    Unprivileged& operator=(const Unprivileged&) = delete;
-
-    // False for root where no other user can be taken on (a user namespace that maps no other).
-    bool Ready() const { return switched_ || ::geteuid() != 0; }
-
-  private:
-    bool switched_;
-};
-
 TEST_F(ScoreFileFaults, UnwritableFolderSaysEachResultIsNotSavedAndKeepsTheFile) {
     const Bytes stored = FileBytes({{"Zed", 900, 9}});
     WriteScoreFile(stored);
@@ -208,17 +190,17 @@ TEST_F(ScoreFileFaults, UnwritableFolderSaysEachResultIsNotSavedAndKeepsTheFile)
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                  fs::perms::group_exec | fs::perms::others_read |
                                  fs::perms::others_exec);
-    {
-        const Unprivileged unprivileged;
-        if (!unprivileged.Ready()) GTEST_SKIP() << "root cannot act as an unprivileged user here";
+    const auto skipped = RunAsUnprivilegedUser({folder_}, [&] {
         EXPECT_FALSE(scores.OpenScoreFile(folder_));
         EXPECT_EQ(Encoded(state.Scores), stored);
         Record("Ann", 500);
         Record("Bo", 400);
-    }
-    const std::string notSaved = NotSavedBox(ScoreFile(), "Permission denied");
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{kPrompt, notSaved, kPrompt, notSaved}));
-    EXPECT_EQ(Encoded(state.Scores), FileBytes({{"Zed", 900, 9}, {"Ann", 500, 5}, {"Bo", 400, 4}}));
+        const std::string notSaved = NotSavedBox(ScoreFile(), "Permission denied");
+        EXPECT_EQ(dialogs.shown, (std::vector<std::string>{kPrompt, notSaved, kPrompt, notSaved}));
+        EXPECT_EQ(Encoded(state.Scores),
+                  FileBytes({{"Zed", 900, 9}, {"Ann", 500, 5}, {"Bo", 400, 4}}));
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
     EXPECT_EQ(ReadScoreFile(), stored);
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"Highscore.dat"});
 }

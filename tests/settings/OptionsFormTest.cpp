@@ -65,6 +65,8 @@ TEST_F(OptionsFormTest, LoadShowsEachKeyAsItsUpperCaseCharacter) {
         {"accented capital", 0xC9, "\xC9", 0xC9},
         {"accented small", 0xE9, "\xC9", 0xC9},
         {"capital y diaeresis", 0x9F, "\x9F", 0x9F},
+        {"last code of a character", 255, "\x9F", 0x9F},
+        {"first code beyond 8 bits", 256, "", 256},
         {"beyond 8 bits", 300, "", 300},
         {"negative", -5, "", -5},
     };

@@ -103,6 +103,10 @@ TEST(SettingsFormat, RejectsValuesOutOfRangeOrOfTheWrongKind) {
         {"empty colour", 7, ""},
         {"sign alone", 2, "-"},
         {"two signs", 2, "+-5"},
+        // On a key line "+-5" read as -5 would be in range: only the sign check rejects it.
+        {"two signs on a key", 16, "+-5"},
+        {"minus then plus on a key", 17, "-+5"},
+        {"two plus signs on a key", 16, "++5"},
         {"space inside", 3, "12 34"},
         {"letter key", 16, "Z"},
         {"empty key", 17, ""},

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <string>
 
 #include "Fakes.h"
 #include "SettingsFixture.h"
@@ -29,8 +30,9 @@ class frmOptionsTest : public ::testing::Test {
     ~frmOptionsTest() override { std::filesystem::remove_all(folder_); }
 
     static std::filesystem::path MakeFolder() {
-        char pattern[] = "/tmp/plokka-frmoptions-XXXXXX";
-        return mkdtemp(pattern);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "plokka-frmoptions-XXXXXX").string();
+        return mkdtemp(pattern.data());
     }
 
     frmOptions& Open() {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "Fakes.h"
 #include "ScopedEnv.h"
 #include "SoundFiles.h"
+#include "UnprivilegedUser.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -332,22 +334,11 @@ const std::vector<BadFile> kBadFiles = {
          mkfifo(dir.Path(name).c_str(), 0600);
          return dir.Path(name);
      }},
-    {"Unreadable", "x.wav",
-     [](const ScratchDir& dir, const std::string& name) {
-         const std::string path = dir.Write(name, ToneWav(300ms));
-         chmod(path.c_str(), 0);
-         return path;
-     }},
 };
 
 class SdlBadFile : public ::testing::TestWithParam<BadFile> {
   protected:
-    void SetUp() override {
-        path = GetParam().make(dir, GetParam().file);
-        if (std::string(GetParam().name) == "Unreadable" && access(path.c_str(), R_OK) == 0) {
-            GTEST_SKIP() << "running with the right to read every file";
-        }
-    }
+    void SetUp() override { path = GetParam().make(dir, GetParam().file); }
 
     ScratchDir dir;
     std::string path;
@@ -371,5 +362,37 @@ TEST_P(SdlBadFile, MusicOpensNothingAndNeverReportsAnEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlBadFile, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sound file the player may not read is one more file that cannot be played. Root reads it
+// all the same, so the players run as an unprivileged user, with a session of their own.
+TEST(SdlUnreadableFile, MusicOpensNothingAndTheEffectSoundsNothing) {
+    const SharedScratchFolder shared;
+    const std::string path = (shared.Path() / "x.wav").string();
+    const Bytes tone = ToneWav(300ms);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(tone.data()),
+               static_cast<std::streamsize>(tone.size()));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const auto skipped = RunAsUnprivilegedUser({shared.Path()}, [&] {
+        {
+            DummySession session;
+            SdlMusicPlayer music(session.audio());
+            int completions = 0;
+            music.SetCompletionHandler([&](int) { ++completions; });
+            music.SetFileName(path);
+            for (const char* word : {"open", "play", "stop", "play"}) music.Command(word);
+            EXPECT_FALSE(music.IsOpen());
+            EXPECT_FALSE(music.IsPlaying());
+            RunEventsFor(300ms);
+            EXPECT_EQ(completions, 0);
+            music.Command("close");
+        }
+        const ScratchDir recordings;
+        EXPECT_TRUE(Recorded(recordings, [&](SdlAudio& audio) {
+                        SdlWavePlayer(audio).PlayAndWait(path);
+                    }).empty());
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
+}
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST(SdlWavePlayer, WithoutADriverWaitsForNothing) {
 }
 
 // Effect files: bad ones and ones too large are not played, and are not waited for; a file of
-// exactly the largest size plays.
+// exactly the largest size plays. A file the player may not read is tried as an unprivileged
+// user, with the music, in SdlPlayersTest.cpp.
 struct EffectFile {
     const char* name;
     std::function<std::string(const ScratchDir&)> make;
@@ -128,12 +129,6 @@ const std::vector<EffectFile> kEffectFiles = {
          std::filesystem::resize_file(path, kFileBytes);
          return path;
      }},
-    {"Unreadable",
-     [](const ScratchDir& dir) {
-         const std::string path = Written(dir, StereoWav(kTone));
-         chmod(path.c_str(), 0);
-         return path;
-     }},
 };
 
 class SdlEffectFile : public ::testing::TestWithParam<EffectFile> {};
@@ -141,9 +136,6 @@ class SdlEffectFile : public ::testing::TestWithParam<EffectFile> {};
 TEST_P(SdlEffectFile, IsPlayedWholeOrNotAtAll) {
     ScratchDir dir;
     const std::string path = GetParam().make(dir);
-    if (std::string(GetParam().name) == "Unreadable" && access(path.c_str(), R_OK) == 0) {
-        GTEST_SKIP() << "running with the right to read every file";
-    }
     CountedWait wait;
     DiskSession session(dir);
     ASSERT_TRUE(session.audio().Open());
