@@ -148,6 +148,7 @@ TEST_F(PulseSession, AStreamExistsOnlyWhileSomethingIsOpenAndRunsOnlyWhileItSoun
     const std::string streams = server->Streams();
     EXPECT_NE(streams.find("application.name = \"Plokka\""), std::string::npos) << streams;
     EXPECT_NE(streams.find("media.name = \"Music and effects\""), std::string::npos) << streams;
+    EXPECT_NE(streams.find("media.role = \"game\""), std::string::npos) << streams;
 
     // The game's pause stops the music and keeps its place, and with it the stream; the device
     // is paused, so nothing is mixed.

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlAudio.h"
 
+#include <stdlib.h>
 #include <dlfcn.h>
 
 #include "platform/sdl/SdlLibrary.h"
@@ -90,6 +91,10 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Plokka");
     sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Music and effects");
     sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    // SDL hands the role to PipeWire only; PulseAudio, and PipeWire's PulseAudio server, take it
+    // from the client's properties, which libpulse reads from the environment. A role the user
+    // set is kept.
+    setenv("PULSE_PROP_media.role", "game", 0);
     if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     sdlStarted_ = true;
     // The MIDI decoder is loaded now rather than at the first music file, so opening the music
