@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlAudio.h"
 
-#include <stdlib.h>
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include "platform/sdl/SdlLibrary.h"
 
