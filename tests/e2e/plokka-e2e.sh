@@ -530,6 +530,13 @@ open_table_scores() {
     tail -c 60 "$work/crafted.dat"
 }
 
+# What a change to the folder would show: each entry's name, kind, mode, owner, size and time
+# of change, and the two files' checksums. Not the blocks: a program copied a moment before may
+# still be getting its blocks allocated.
+folder_state() {  # folder
+    (cd "$1" && stat --format='%n %F %a %u %s %.9Z' -- * && md5sum Highscore.dat plkconfig.ini)
+}
+
 step_read_only_folder() {
     local folder home config scores title menu game over name again list box before
     folder=$(fresh_folder read-only)
@@ -538,7 +545,7 @@ step_read_only_folder() {
     { head -n 16 "$work/crafted.ini"; printf '88\r\n'; } >"$folder/plkconfig.ini"
     chmod 555 "$folder"
     chmod 444 "$folder/Highscore.dat" "$folder/plkconfig.ini"
-    before=$(cd "$folder" && ls -l --time-style=+%s.%N && md5sum Highscore.dat plkconfig.ini)
+    before=$(folder_state "$folder")
     home="$work/nobody-home"
     mkdir "$home"
     [ "$(id -u)" -ne 0 ] || chown nobody:nogroup "$home"
@@ -599,7 +606,7 @@ step_read_only_folder() {
     window_gone Plokka
     click "$menu" "${menu_end[@]}"
     expect_exit 0
-    [ "$(cd "$folder" && ls -l --time-style=+%s.%N && md5sum Highscore.dat plkconfig.ini)" = "$before" ] ||
+    [ "$(folder_state "$folder")" = "$before" ] ||
         fail "the program changed its read-only folder"
 }
 

@@ -115,7 +115,9 @@ program="$root/usr/games/plokka"
 touch "$world/before-run"
 sleep 1
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$world/display" 2>"$world/xvfb.log" &
+# The server must not reset when a run's program, its last client, leaves: the next run would find
+# it gone for a moment.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$world/display" 2>"$world/xvfb.log" &
 xvfb_pid=$!
 wait_for 100 test -s "$world/display" || { cat "$world/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=":$(head -n1 "$world/display")"

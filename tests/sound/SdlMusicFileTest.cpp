@@ -51,7 +51,7 @@ class MusicFileTest : public ::testing::Test {
 
     // Runs the event loop until the music has ended count times, for a few seconds at most.
     bool Loops(size_t count) {
-        return RunEventsUntil([&] { return ends.size() >= count; }, 5s);
+        return RunEventsUntil([&] { return ends.size() >= count; }, 30s);
     }
 
     ScratchDir dir;
@@ -119,7 +119,7 @@ TEST_F(MusicFileTest, EachLoopKeepsTheDecoderUntilTheFileChanges) {
     // Replaced by a file that is not music: the loop ends there.
     std::filesystem::remove(state.MusicFiles[0]);
     dir.Write("music.mid", Bytes(64, 'x'));
-    RunEventsUntil([&] { return !player.IsOpen(); }, 2s);
+    RunEventsUntil([&] { return !player.IsOpen(); }, 30s);
     EXPECT_FALSE(player.IsOpen());
 }
 

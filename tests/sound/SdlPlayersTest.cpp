@@ -27,6 +27,13 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+// A note heard whole: its length, give or take the first buffer, and the voice's release of
+// about 70 ms after it.
+void ExpectWholeNote(const Stretch& heard, double noteMs) {
+    EXPECT_GE(heard.LengthMs(), noteMs - 20);
+    EXPECT_LE(heard.LengthMs(), noteMs + 100);
+}
+
 // Counts the completion notifications that reach the game and where they run.
 class WatchedPlayer : public MusicPlayer {
   public:
@@ -89,7 +96,7 @@ TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
         SdlMusicPlayer music(audio);
         int completions = 0;
         music.SetCompletionHandler([&](int) { ++completions; });
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 400}})));
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 400}}, 2000)));
         music.Command("OPEN");
         for (const char* word : {"pause", "", "playing"}) music.Command(word);
         EXPECT_TRUE(music.IsOpen());
@@ -98,29 +105,30 @@ TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
         EXPECT_TRUE(music.IsPlaying());
         ASSERT_TRUE(RunEventsUntil([&] { return completions > 0; }, 30s));
         // By the device's clock, well before the synthesiser's own report, which comes about
-        // three seconds after the last note.
-        EXPECT_LT(RecordedMs(RecordingPath(dir)), 400 + 2000);
+        // three seconds after the file's end.
+        EXPECT_LT(RecordedMs(RecordingPath(dir)), 2000 + 2000);
         EXPECT_FALSE(music.IsPlaying());
         music.Command("close");
         EXPECT_FALSE(music.IsOpen());
         EXPECT_EQ(music.FileName(), dir.Path("music.mid"));
     });
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NEAR(heard[0].LengthMs(), 400, 60);
+    ExpectWholeNote(heard[0], 400);
 }
 
 TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    constexpr int kNoteMs = 3000;
     ScratchDir dir;
     const std::string recording = RecordingPath(dir);
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
         SdlMusicPlayer music(audio);
         SdlWavePlayer waves(audio);
-        // The rest after the note keeps the player's end clear of it.
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 900}, {2000, 100}})));
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, kNoteMs}}, kNoteMs + 1500)));
         music.Command("open");
         music.Command("play");
-        // The effect starts once the device has played some of the note.
+        // The effect starts once the device has played some of the note, and ends well
+        // before it, even when a busy machine runs this thread late.
         ASSERT_TRUE(RunEventsUntil(
             [&] {
                 const auto sounded = SoundingStretches(recording);
@@ -131,10 +139,9 @@ TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
         EXPECT_TRUE(music.IsPlaying());
         RunEventsUntil([&] { return !music.IsPlaying(); }, 30s);
     });
-    // The note, with the effect inside it and its release of about 60 ms, then the last note.
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_GE(heard[0].LengthMs(), 900 - 20);
-    EXPECT_LE(heard[0].LengthMs(), 900 + 100);
+    // The note, with the effect inside it, and its release of about 70 ms.
+    ASSERT_EQ(heard.size(), 1u);
+    ExpectWholeNote(heard[0], kNoteMs);
 }
 
 // Each command is given at a point of the device's own clock, read from the size of its
@@ -142,7 +149,8 @@ TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
 // the points but not the outcome. While nothing sounds the device is held, and its recording
 // does not grow: a pause leaves no trace in it. The note starts after a rest, which shows where
 // the music started over; the rest after it keeps the player's end, which it times on the
-// steady clock, clear of the note.
+// steady clock, clear of the note. The note is long, so that a command this thread gives late
+// on a busy machine still comes while it sounds.
 struct Resume {
     const char* name;
     std::vector<const char*> commandsInPause;
@@ -155,14 +163,14 @@ class SdlMusicResume : public ::testing::TestWithParam<Resume> {};
 
 TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
-    constexpr double kRestMs = 100;
-    constexpr double kNoteMs = 1500;
+    constexpr int kRestMs = 100;
+    constexpr int kNoteMs = 4000;
     ScratchDir dir;
     const std::string recording = RecordingPath(dir);
     double writtenInPauseMs = 0;
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
         SdlMusicPlayer music(audio);
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{100, 1500}, {2600, 100}})));
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{kRestMs, kNoteMs}}, kRestMs + kNoteMs + 1500)));
         music.Command("open");
         music.Command("play");
         ASSERT_TRUE(RunEventsUntil(
@@ -182,12 +190,10 @@ TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
     });
     // At most the one buffer the device was writing when the pause came.
     EXPECT_LE(writtenInPauseMs, 50);
-    ASSERT_EQ(heard.size(), GetParam().continues ? 2u : 3u);
-    // The whole note, with its release of about 60 ms: without a break where it went on, or
+    ASSERT_EQ(heard.size(), GetParam().continues ? 1u : 2u);
+    // The whole note, with its release of about 70 ms: without a break where it went on, or
     // heard again after the rest where it started over.
-    const Stretch& note = heard[GetParam().continues ? 0 : 1];
-    EXPECT_GE(note.LengthMs(), kNoteMs - 20);
-    EXPECT_LE(note.LengthMs(), kNoteMs + 100);
+    ExpectWholeNote(heard[GetParam().continues ? 0 : 1], kNoteMs);
     if (!GetParam().continues) {
         EXPECT_LT(heard[0].LengthMs(), kNoteMs - 100);
         EXPECT_NEAR(heard[1].startMs - heard[0].endMs, kRestMs, 40);

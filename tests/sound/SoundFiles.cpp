@@ -54,7 +54,7 @@ Bytes MidiFile(uint16_t format, uint16_t division, const std::vector<Bytes>& tra
     return file;
 }
 
-Bytes NotesMidi(const std::vector<MidiNote>& notes) {
+Bytes NotesMidi(const std::vector<MidiNote>& notes, int endMs) {
     // Events by their time; at equal times a note's end comes before the next one's start.
     std::multimap<std::pair<int, int>, Bytes> events;
     for (const auto& note : notes) {
@@ -72,7 +72,8 @@ Bytes NotesMidi(const std::vector<MidiNote>& notes) {
         Append(track, event);
         now = when.first;
     }
-    Append(track, {0x00, 0xFF, 0x2F, 0x00});
+    Append(track, VarLen(static_cast<uint32_t>(std::max(endMs - now, 0))));
+    Append(track, {0xFF, 0x2F, 0x00});
     return MidiFile(0, 1000, {track});
 }
 

@@ -24,8 +24,10 @@ struct MidiNote {
 };
 
 // A format-0 file with one tick per millisecond that plays the notes on a plain square-wave
-// lead voice, whose sound starts and stops with its notes; it ends with the last note.
-Bytes NotesMidi(const std::vector<MidiNote>& notes);
+// lead voice, whose sound starts and stops with its notes; it ends with the last note, or at
+// endMs when that is later: a silent close that keeps the player's end, which it times on its
+// own clock, clear of the notes however far a busy machine's device falls behind.
+Bytes NotesMidi(const std::vector<MidiNote>& notes, int endMs = 0);
 
 // Music files that a careless or hostile choice hands the music player: the limit on a music
 // file's size (16 MiB), a file far past it, a tune so short or so fast that it would loop many
