@@ -12,6 +12,7 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
 endif()
 
 install(TARGETS plokka RUNTIME DESTINATION lib/plokka)
+install(TARGETS plokka-midi-render RUNTIME DESTINATION lib/plokka)
 
 # The link is relative, so the installed tree still works when moved or installed through
 # DESTDIR. It is made in the build tree and installed as a link, which puts it in the manifest.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
+  qt6-base-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-liberation fonts-dejavu-core desktop-file-utils
