@@ -175,6 +175,24 @@ TEST_F(MidiRendersTest, ADamagedRenderIsMadeAgain) {
     EXPECT_EQ(RenderedOnceDone(renders, tune, Seconds(tune)), rendered);
 }
 
+TEST_F(MidiRendersTest, ARenderEndedPartWayLeavesNoFileBehind) {
+    std::vector<MidiNote> notes;
+    for (int i = 0; i < 2400; ++i) notes.push_back({i * 250, 200, 48 + i % 24});
+    const Bytes tune = NotesMidi(notes);
+    {
+        MidiRenders renders = Renders();
+        EXPECT_FALSE(renders.Rendered(tune, Seconds(tune)));
+        EXPECT_TRUE(renders.Rendering());
+    }
+    // Whatever the moment it was ended at, the folder holds a whole render or nothing.
+    const MidiRenderCache cache(Folder());
+    for (const auto& entry : fs::directory_iterator(Folder())) {
+        EXPECT_EQ(entry.path().extension(), ".wav") << entry.path();
+        EXPECT_TRUE(cache.Find(entry.path().stem().string(), FramesOf(tune, kRate), kRate))
+            << entry.path();
+    }
+}
+
 TEST_F(MidiRendersTest, MusicThatCannotBeRenderedIsLeftToPlayLive) {
     const Bytes tune = NotesMidi({{0, 300}});
     scratch_.Write("file", Bytes{1});
