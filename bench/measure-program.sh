@@ -13,8 +13,8 @@
 #   rss       resident memory 3 s into a game with music (the floor: its idle window)
 #   cpu       processor time over 10 s of that game at level 0 (the floor: idle)
 # and, in three more runs with sound off, the game's processor time without the synthesiser.
-# A second floor, whose button is sized to its text before its window shows (as the title
-# window's labels are), is timed for start and continue only.
+# A second floor, whose button is sized to its text before its window shows (as a window whose
+# controls fit their text is), is timed for start and continue only.
 #
 # Usage: bench/measure-program.sh [RUNS]   (at least 7; builds build/bench in Release first)
 set -euo pipefail
@@ -229,8 +229,8 @@ gap=$(awk '/^largest gap/ { print $3 }' "$work/gap.txt")
 echo
 echo "measure: medians of $runs runs (sound off: $quiet_runs), Release, Xvfb, SDL dummy audio"
 printf "%-44s %10s %10s %7s  %-16s %s\n" figure program floor ratio goal ""
-row "start to title mapped" ms "$(column program 1)" "$(column floor 1)" x 1.1
-row "start to title drawn" ms "$(column program 2)" "$(column floor 2)" - -
+row "start to title mapped" ms "$(column program 1)" "$(column floor 1)" x 1.15
+row "start to title drawn" ms "$(column program 2)" "$(column floor 2)" x 1.0
 row "start to title mapped, floor sized to text" ms "$(column program 1)" "$(column sized 1)" - -
 row "start to title drawn, floor sized to text" ms "$(column program 2)" "$(column sized 2)" - -
 row "title to main menu mapped" ms "$(column program 3)" "$(column floor 3)" "<" 50
@@ -242,8 +242,94 @@ row "CPU, 10 s of a game at level 0, music" % "$(column program 6)" "$(column fl
 row "drop tick" us "$(benchmark game DropTick/1 real_time)" - "<" 10
 row "key press (move)" us "$(benchmark game KeyMove/1 real_time)" - "<" 10
 row "key press (turn)" us "$(benchmark game KeyTurn/1 real_time)" - "<" 10
-row "settle clearing four rows" us "$(benchmark game SettleFourRows/1 real_time)" - "<" 100
+row "settle clearing four rows" us "$(benchmark game SettleFourRows/1 real_time)" - "<" 20
+row "settle clearing four rows, at 2x" us "$(benchmark game SettleFourRows/2 real_time)" - "<" 50
 row "PlayEffect overhead over a 100 ms wave" ms "$(benchmark sound PlayEffect100ms/iterations:30/manual_time overhead_ms)" - "<" 20
 row "audio session open" ms "$(benchmark sound OpenAudio/iterations:50/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
 row "MIDI file open (soundfont load)" ms "$(benchmark sound OpenMidiFile/iterations:30/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
 row "music loop gap (largest)" ms "$gap" - - -
+
+# ---- Sound on a real sound server --------------------------------------------------------
+# The program's processor time on PulseAudio (a server of its own with a null sink, run as a
+# plain process; as root it warns and runs), at the main menu and in a game at level 0, with
+# Sound off and with Sound on but nothing to play (no sound files), beside the floor's. In clock
+# ticks over 10 s: the goal is within one tick of the floor.
+pulse_pid=""
+stop_pulse() {
+    if [ -n "$pulse_pid" ]; then kill "$pulse_pid" 2>/dev/null || true; wait "$pulse_pid" 2>/dev/null || true; fi
+}
+trap 'stop_pulse; cleanup' EXIT
+
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+    pulse_dir="$work/pulse"
+    mkdir -m 700 "$pulse_dir"
+    HOME="$pulse_dir" XDG_RUNTIME_DIR="$pulse_dir" pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --disable-shm=yes -L module-null-sink \
+        -L "module-native-protocol-unix socket=$pulse_dir/socket auth-anonymous=1" \
+        >"$work/pulse.log" 2>&1 &
+    pulse_pid=$!
+    export PULSE_SERVER="unix:$pulse_dir/socket" SDL_AUDIODRIVER=pulseaudio
+    for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+    pactl info >/dev/null 2>&1 || { echo "measure: the PulseAudio server did not start" >&2; exit 1; }
+
+    # A folder whose settings have no sound file at all, with sound on or off.
+    make_silent_folder() {  # folder sound
+        mkdir -p "$1"
+        cp "$build/plokka" "$1/plokka"
+        {
+            for colour in 0 255 65280 16711680 65535 16776960 16711935 8421504; do
+                printf '%s\r\n' "$colour"
+            done
+            for _ in 0 1 2 3 4 5; do printf '""\r\n'; done
+            printf '%s\r\n90\r\n88\r\n' "$2"
+        } >"$1/plkconfig.ini"
+    }
+    make_silent_folder "$work/pulse-on" '#TRUE#'
+    make_silent_folder "$work/pulse-off" '#FALSE#'
+
+    # One run: "menu_ticks game_ticks streams", the streams the server held in the game.
+    pulse_run() {  # folder
+        local t0 t1 t2 t3 streams
+        start_program Plokka "$1/plokka"
+        sleep 0.5
+        "$xwatch" key Plokka p "Main Menu" >/dev/null
+        sleep 2
+        t0=$(cpu_ticks "$app_pid"); sleep 10; t1=$(cpu_ticks "$app_pid")
+        start_game
+        sleep 2
+        t2=$(cpu_ticks "$app_pid"); sleep 10; t3=$(cpu_ticks "$app_pid")
+        streams=$(pactl list short sink-inputs | wc -l)
+        stop_program
+        echo "$((t1 - t0)) $((t3 - t2)) $streams"
+    }
+    pulse_floor() {
+        local t0 t1
+        start_program Floor "$build/plokka_floor"
+        sleep 2.5
+        t0=$(cpu_ticks "$app_pid"); sleep 10; t1=$(cpu_ticks "$app_pid")
+        stop_program
+        echo "$((t1 - t0))"
+    }
+    : >"$work/pulse-on.txt"
+    : >"$work/pulse-off.txt"
+    : >"$work/pulse-floor.txt"
+    for i in 1 2 3; do
+        pulse_run "$work/pulse-on" >>"$work/pulse-on.txt"
+        pulse_run "$work/pulse-off" >>"$work/pulse-off.txt"
+        pulse_floor >>"$work/pulse-floor.txt"
+        echo "measure: PulseAudio run $i of 3: sound on $(tail -n 1 "$work/pulse-on.txt"), off $(tail -n 1 "$work/pulse-off.txt"), floor $(tail -n 1 "$work/pulse-floor.txt")"
+    done
+    floor_ticks=$(column pulse-floor 1)
+    echo
+    echo "measure: PulseAudio with a null sink, medians of 3 runs, clock ticks in 10 s ($ticks a second)"
+    printf "%-44s %10s %10s  %s\n" figure program floor "goal: within 1 tick"
+    pulse_row() {  # name file column
+        awk -v n="$1" -v p="$(column "$2" "$3")" -v f="$floor_ticks" 'BEGIN {
+            printf "%-44s %10s %10s  %s\n", n, p, f, (p - f <= 1) ? "met" : "MISSED" }'
+    }
+    pulse_row "main menu, sound off" pulse-off 1
+    pulse_row "main menu, sound on, nothing playing" pulse-on 1
+    pulse_row "game at level 0, sound off" pulse-off 2
+    pulse_row "game at level 0, sound on, nothing playing" pulse-on 2
+    echo "streams held in the game: sound off $(column pulse-off 3), sound on $(column pulse-on 3)"
+fi

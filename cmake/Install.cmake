@@ -1,41 +1,98 @@
-# Installs Plokka for one player, like a desktop program:
+# Two layouts, chosen when the build folder is first configured:
+#
+# user (the default: the prefix is the player's own ~/.local)
 #   <prefix>/lib/plokka/plokka                         the program
 #   <prefix>/bin/plokka -> ../lib/plokka/plokka         the command on PATH
-#   <prefix>/share/applications/plokka.desktop          the menu entry
-#   <prefix>/share/icons/hicolor/<n>x<n>/apps/plokka.png
-# The program keeps plkconfig.ini and Highscore.dat beside its real executable, so
-# <prefix>/lib/plokka must be writable by the player: the prefix defaults to the player's own
-# ~/.local rather than a system folder.
+#   The program keeps plkconfig.ini and Highscore.dat beside its real executable, in the
+#   player's own lib/plokka.
+#
+# system (any prefix given on the command line, such as /usr, and the Debian package)
+#   <prefix>/games/plokka                              the program
+#   Its folder is not the player's, so the program keeps the two files in the player's
+#   ~/.config/plokka and ~/.local/share/plokka.
+#
+# Both install, below <prefix>/share:
+#   applications/<id>.desktop                        the menu entry
+#   icons/hicolor/<n>x<n>/apps/<id>.png
+#   metainfo/<id>.metainfo.xml                       what software centres show
+#   man/man6/plokka.6.gz
+
+include(GNUInstallDirs)
 
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
   set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local" CACHE PATH "Install prefix" FORCE)
 endif()
+# A build folder configured before the layouts existed has the same prefix, and keeps its layout.
+if(DEFINED ENV{HOME} AND CMAKE_INSTALL_PREFIX STREQUAL "$ENV{HOME}/.local")
+  set(plokka_default_layout user)
+else()
+  set(plokka_default_layout system)
+endif()
+set(PLOKKA_INSTALL_LAYOUT ${plokka_default_layout} CACHE STRING
+  "user: the program in lib/plokka with a link in bin; system: the program in games/")
+set_property(CACHE PLOKKA_INSTALL_LAYOUT PROPERTY STRINGS user system)
+# Debian keeps games in /usr/games; GNUInstallDirs has no folder of its own for them.
+set(PLOKKA_INSTALL_GAMESDIR games CACHE PATH "Where the system layout puts the program")
 
-install(TARGETS plokka RUNTIME DESTINATION lib/plokka)
-install(TARGETS plokka-midi-render RUNTIME DESTINATION lib/plokka)
+if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
+  install(TARGETS plokka plokka-midi-render RUNTIME DESTINATION lib/plokka)
+  # The link is relative, so the installed tree still works when moved or installed through
+  # DESTDIR. It is made in the build tree and installed as a link, which puts it in the
+  # manifest.
+  set(plokka_link "${CMAKE_BINARY_DIR}/packaging/bin/plokka")
+  file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging/bin")
+  file(CREATE_LINK ../lib/plokka/plokka "${plokka_link}" SYMBOLIC)
+  install(FILES "${plokka_link}" DESTINATION bin)
+  set(plokka_command bin/plokka)
+elseif(PLOKKA_INSTALL_LAYOUT STREQUAL "system")
+  install(TARGETS plokka RUNTIME DESTINATION ${PLOKKA_INSTALL_GAMESDIR})
+  install(TARGETS plokka-midi-render RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/plokka)
+  set(plokka_command ${PLOKKA_INSTALL_GAMESDIR}/plokka)
+else()
+  message(FATAL_ERROR "PLOKKA_INSTALL_LAYOUT is ${PLOKKA_INSTALL_LAYOUT}: user or system")
+endif()
 
-# The link is relative, so the installed tree still works when moved or installed through
-# DESTDIR. It is made in the build tree and installed as a link, which puts it in the manifest.
-set(plokka_link "${CMAKE_BINARY_DIR}/packaging/bin/plokka")
-file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging/bin")
-file(CREATE_LINK ../lib/plokka/plokka "${plokka_link}" SYMBOLIC)
-install(FILES "${plokka_link}" DESTINATION bin)
-
-# The entry names the link by its absolute path, known only when the install runs.
+# The entry names the command by its absolute path, known only when the install runs.
 install(CODE "
   set(PLOKKA_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/packaging/plokka.desktop.in\")
   set(PLOKKA_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/packaging\")
+  set(PLOKKA_DESKTOP_COMMAND \"${plokka_command}\")
+  set(PLOKKA_APP_ID \"${PLOKKA_APP_ID}\")
   include(\"${PROJECT_SOURCE_DIR}/packaging/InstallDesktopEntry.cmake\")
 ")
 
+configure_file(packaging/plokka.metainfo.xml.in
+  "${CMAKE_BINARY_DIR}/packaging/${PLOKKA_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/${PLOKKA_APP_ID}.metainfo.xml"
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+# plokka_compressed_file(<template in packaging/> <target>): configures the template into the
+# build tree and compresses it as Debian's policy asks for manuals and changelogs (man and zless
+# read them either way). Sets <target>_file to the compressed file.
+function(plokka_compressed_file template target)
+  string(REGEX REPLACE "\\.in$" "" name "${template}")
+  set(plain "${CMAKE_BINARY_DIR}/packaging/${name}")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/${template}" "${plain}" @ONLY)
+  add_custom_command(
+    OUTPUT "${plain}.gz"
+    COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" "${plain}" "${plain}.gz"
+    DEPENDS "${plain}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${plain}.gz")
+  set(${target}_file "${plain}.gz" PARENT_SCOPE)
+endfunction()
+
+plokka_compressed_file(plokka.6.in plokka_man_page)
+install(FILES "${plokka_man_page_file}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
 # The icons are the title window's own, drawn by the program's code at build time.
-set(PLOKKA_ICON_SIZES 16 32 48 64 128 256)
+set(PLOKKA_ICON_SIZES 16 32 48 64 128 256 512)
 add_executable(plokka_icon_tool packaging/IconTool.cpp)
 target_link_libraries(plokka_icon_tool PRIVATE plokka_platform_qt)
 set(plokka_icon_theme "${CMAKE_BINARY_DIR}/packaging/icons/hicolor")
 set(plokka_icons "")
 foreach(size IN LISTS PLOKKA_ICON_SIZES)
-  list(APPEND plokka_icons "${plokka_icon_theme}/${size}x${size}/apps/plokka.png")
+  list(APPEND plokka_icons "${plokka_icon_theme}/${size}x${size}/apps/${PLOKKA_APP_ID}.png")
 endforeach()
 # Leak checking is off for this build step: a report about the toolkit would fail the build.
 # Qt wants a private runtime folder and warns on every run without one.
@@ -46,22 +103,26 @@ add_custom_command(
   OUTPUT ${plokka_icons}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
           XDG_RUNTIME_DIR=${plokka_icon_runtime}
-          $<TARGET_FILE:plokka_icon_tool> "${plokka_icon_theme}" ${PLOKKA_ICON_SIZES}
+          $<TARGET_FILE:plokka_icon_tool> "${plokka_icon_theme}" ${PLOKKA_APP_ID} ${PLOKKA_ICON_SIZES}
   DEPENDS plokka_icon_tool
   COMMENT "Drawing the program icon"
   VERBATIM)
 add_custom_target(plokka_icons ALL DEPENDS ${plokka_icons})
 foreach(size IN LISTS PLOKKA_ICON_SIZES)
-  install(FILES "${plokka_icon_theme}/${size}x${size}/apps/plokka.png"
-          DESTINATION share/icons/hicolor/${size}x${size}/apps)
+  install(FILES "${plokka_icon_theme}/${size}x${size}/apps/${PLOKKA_APP_ID}.png"
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-install(CODE "
-  message(STATUS \"Plokka keeps plkconfig.ini and Highscore.dat in \${CMAKE_INSTALL_PREFIX}/lib/plokka, which the player must be able to write.\")
-")
+if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
+  install(CODE "
+    message(STATUS \"Plokka keeps plkconfig.ini and Highscore.dat in \${CMAKE_INSTALL_PREFIX}/lib/plokka where the player can write it, or else in ~/.config/plokka and ~/.local/share/plokka.\")
+  ")
+endif()
 
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DPLOKKA_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
           -P ${PROJECT_SOURCE_DIR}/packaging/Uninstall.cmake
   COMMENT "Removing what the last install from this build folder put in place"
   VERBATIM)
+
+include(cmake/Package.cmake)

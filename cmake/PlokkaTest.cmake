@@ -19,7 +19,24 @@ function(plokka_test name)
   if(NOT "GTest::gtest_main" IN_LIST T_LIBS AND NOT "plokka_qt_test_main" IN_LIST T_LIBS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${PLOKKA_TEST_ENV}" TIMEOUT 120)
+  # The discovery hands its PROPERTIES on as one flat list, so a list value such as the
+  # environment would keep only its first item: the cases get their properties from a file of
+  # their own, read by CTest after the discovered cases.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_cases)
+  set(properties "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(GENERATE OUTPUT "${properties}" CONTENT
+    "set_tests_properties(\${${name}_cases} PROPERTIES ENVIRONMENT [==[${PLOKKA_TEST_ENV}]==] TIMEOUT 120)\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties}")
+endfunction()
+
+# plokka_test_at_scales(NAME FILTER pattern): the cases of a Qt test program that match the
+# GoogleTest filter run once more at each scale a desktop offers beside 1, as on a HiDPI screen:
+# one CTest test per scale, such as test_scores_ui@1.5x.
+function(plokka_test_at_scales name)
+  cmake_parse_arguments(T "" "FILTER" "" ${ARGN})
+  foreach(scale 1.25 1.5 1.75 2)
+    add_test(NAME ${name}@${scale}x COMMAND ${name} --gtest_filter=${T_FILTER})
+    set_tests_properties(${name}@${scale}x PROPERTIES
+      ENVIRONMENT "${PLOKKA_TEST_ENV};QT_SCALE_FACTOR=${scale}" TIMEOUT 120)
+  endforeach()
 endfunction()

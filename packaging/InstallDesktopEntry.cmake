@@ -1,9 +1,11 @@
 # Runs during the install, when the final prefix is known (it may differ from the configured
 # one: cmake --install --prefix). Fills the desktop entry template with the absolute path of
-# the installed link and installs the entry, so it enters the install manifest like any file.
-# Expects PLOKKA_DESKTOP_TEMPLATE and PLOKKA_DESKTOP_WORK (a folder in the build tree).
+# the installed command and installs the entry, so it enters the install manifest like any file.
+# Expects PLOKKA_DESKTOP_TEMPLATE, PLOKKA_DESKTOP_WORK (a folder in the build tree),
+# PLOKKA_DESKTOP_COMMAND (the command's path below the prefix) and PLOKKA_APP_ID (which names
+# the entry).
 
-set(program "${CMAKE_INSTALL_PREFIX}/bin/plokka")
+set(program "${CMAKE_INSTALL_PREFIX}/${PLOKKA_DESKTOP_COMMAND}")
 if(program MATCHES "[\n\r]")
   message(FATAL_ERROR "The install prefix holds a line break; a desktop entry cannot name it.")
 endif()
@@ -22,6 +24,6 @@ endif()
 string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "%" "%%" PLOKKA_DESKTOP_EXEC "${exec}")
 
-configure_file("${PLOKKA_DESKTOP_TEMPLATE}" "${PLOKKA_DESKTOP_WORK}/plokka.desktop" @ONLY)
+configure_file("${PLOKKA_DESKTOP_TEMPLATE}" "${PLOKKA_DESKTOP_WORK}/${PLOKKA_APP_ID}.desktop" @ONLY)
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
-     FILES "${PLOKKA_DESKTOP_WORK}/plokka.desktop")
+     FILES "${PLOKKA_DESKTOP_WORK}/${PLOKKA_APP_ID}.desktop")

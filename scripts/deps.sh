@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that Plokka needs to build, test and run, and only those that
-# are missing, so a second run costs a few milliseconds.
+# Installs the Debian packages Plokka needs, and only those that are missing, so a second run
+# costs a few milliseconds. Uses sudo for the installation only, when not run as root.
+#   deps.sh play   what building and playing need
+#   deps.sh test   those, and what the tests, the benchmarks and the package checks need
+#                  (the default)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
+play_packages=(
+  build-essential cmake ninja-build
   qt6-base-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
-  libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
-  fonts-liberation fonts-dejavu-core desktop-file-utils
-  clang libclang-rt-14-dev
+  fonts-liberation fonts-dejavu-core
 )
+test_packages=(
+  pkg-config libgtest-dev libbenchmark-dev
+  qt6-base-private-dev
+  xvfb xauth xdotool x11-utils imagemagick
+  desktop-file-utils
+  clang libclang-rt-14-dev
+  dpkg-dev lintian appstream
+  pulseaudio pulseaudio-utils
+)
+
+case "${1:-test}" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,8 +6,8 @@
 //
 // The button has a fixed place and size, so the floor needs no font until it draws, after its
 // window is mapped. With --sized the button is sized to its text before the window shows, as
-// any window whose controls fit their text is (the title window's labels do): the font
-// database and one font are then loaded before the window maps.
+// any window whose controls fit their text is: the font database and one font are then loaded
+// before the window maps.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     unsetenv("SDL_DISKAUDIODELAY");
     {
         SdlAudio audio;
-        if (!audio.IsOpen()) {
+        if (!audio.Open()) {
             std::fprintf(stderr, "the disk audio driver did not open\n");
             return 1;
         }

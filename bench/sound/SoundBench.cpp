@@ -11,6 +11,7 @@
 
 #include "Fakes.h"
 #include "SoundFiles.h"
+#include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -29,8 +30,9 @@ void OpenAudio(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         SdlAudio audio;
+        const bool open = audio.Open();
         SetSeconds(state, start);
-        if (!audio.IsOpen()) state.SkipWithError("audio did not open");
+        if (!open) state.SkipWithError("audio did not open");
     }
 }
 BENCHMARK(OpenAudio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
@@ -48,6 +50,8 @@ void OpenMidiFile(benchmark::State& state) {
         SetSeconds(state, start);
         if (!music.IsOpen()) state.SkipWithError("the MIDI file did not open");
         music.Command("close");
+        // A closed file's decoder is kept until the event loop runs; each open here is a new one.
+        QCoreApplication::processEvents();
     }
 }
 BENCHMARK(OpenMidiFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -55,6 +59,7 @@ BENCHMARK(OpenMidiFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 void DecodeWave(benchmark::State& state) {
     ScratchDir dir;
     SdlAudio audio;
+    if (!audio.Open()) state.SkipWithError("audio did not open");
     const std::string path = dir.Write("effect.wav", ToneWav(100ms));
     for (auto _ : state) {
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
@@ -68,7 +73,8 @@ void PlayEffect100ms(benchmark::State& state) {
     ScratchDir dir;
     SdlAudio audio;
     SdlMusicPlayer music(audio);
-    SdlWavePlayer waves(audio);
+    // The program's own wait, which serves the event loop.
+    SdlWavePlayer waves(audio, QtEffectWait);
     FakeDialogs dialogs;  // never shown: no device check runs
     SharedState shared;
     shared.SoundOn = true;

@@ -5,6 +5,9 @@
 
 #include "app/ui/frmMainMenu.h"
 #include "game/ui/frmGame.h"
+#include "platform/qt/Artwork.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -13,7 +16,7 @@
 
 struct Program::Audio {
     Audio(SharedState& state, Dialogs& dialogs)
-        : MMc1(session), wave(session), sound(state, MMc1, wave, dialogs) {}
+        : MMc1(session), wave(session, QtEffectWait), sound(state, MMc1, wave, dialogs) {}
 
     SdlAudio session;
     SdlMusicPlayer MMc1;
@@ -21,10 +24,10 @@ struct Program::Audio {
     Sound sound;
 };
 
-Program::Program(std::filesystem::path folder)
-    : folder_(std::move(folder)),
+Program::Program(FileLocations locations)
+    : locations_(std::move(locations)),
       highScores_(state_, dialogs_),
-      settings_(state_, folder_, dialogs_),
+      settings_(state_, locations_.ConfigFolder(), dialogs_),
       frmHighScore_(state_, {[this] { EndProgram(); }, [this] { mainMenu_.Show(); }}),
       frmGame_([this] {
           return std::make_unique<frmGame>(state_, audio_->sound, audio_->MMc1, highScores_,
@@ -42,9 +45,13 @@ Program::Program(std::filesystem::path folder)
 Program::~Program() { delete splash_.data(); }
 
 void Program::Start() {
+    // Windows that the toolkit opens on its own, such as the file dialog's warnings, show the
+    // program's icon too.
+    QApplication::setWindowIcon(PlokkaIcon());
     splash_ = new frmSplash({[this] { ContinueFromTitle(); }, [this] { EndProgram(); }});
     splash_->show();
     splash_->activateWindow();
+    LoadFontsOnceDrawn(splash_, {frmMainMenu::kButtonFont});
     // The sound libraries load while the player reads the title. Not at once: mapping some
     // fifty libraries beside the window's own first steps delays the window by several ms.
     QTimer::singleShot(std::chrono::milliseconds(100), [] { SdlAudio::PrepareInBackground(); });
@@ -58,7 +65,7 @@ void Program::ContinueFromTitle() {
 
 void Program::LoadMainMenu() {
     audio_ = std::make_unique<Audio>(state_, dialogs_);
-    Startup(state_, highScores_, settings_, audio_->sound, dialogs_, folder_).Run();
+    Startup(state_, highScores_, settings_, audio_->sound, dialogs_, locations_).Run();
 }
 
 void Program::EndProgram() {

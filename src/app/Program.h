@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QPointer>
-#include <filesystem>
 #include <memory>
 
+#include "app/FileLocations.h"
 #include "app/MainMenu.h"
 #include "app/Startup.h"
 #include "app/ui/frmSplash.h"
@@ -22,7 +22,7 @@
 // first, then the sound, then the files.
 class Program {
   public:
-    explicit Program(std::filesystem::path folder);
+    explicit Program(FileLocations locations);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -39,7 +39,7 @@ class Program {
     void LoadMainMenu();
     void EndProgram();
 
-    std::filesystem::path folder_;
+    FileLocations locations_;
     SharedState state_;
     QtDialogs dialogs_;
     HighScores highScores_;

@@ -74,41 +74,48 @@ void Drop::SettlePiece() {
 }
 
 void Drop::DropRowsAbove(int16_t y) {
-    Surface& pic1 = playfield_.pic1();
-    for (int yy = y - 10; yy >= kTopRowY; yy -= 10) {
-        for (int x = 5; x <= 95; x += 10) {
-            pic1.FillBox(x - 5, yy + 5, x + 5, yy + 15, pic1.Point(x, yy));
-        }
-    }
+    for (int yy = y - 10; yy >= kTopRowY; yy -= 10) CopyRow(yy, yy + 10);
 }
 
 void Drop::RemoveFullRows() {
-    // Dropping the rows copies the top row into row 1 and leaves the top row as it was, so a full
-    // top row would refill every full row removed below it and the scan would never end. It is
-    // therefore removed first. In every other case the scan reaches it last, unchanged, and
-    // removes it then, with the same board and the same count.
-    if (RowFull(kTopRowY)) RemoveRow(kTopRowY);
-    for (int16_t y = kBottomRowY; y >= kTopRowY;) {
-        if (RowFull(y)) {
-            RemoveRow(y);  // the row above has moved down into y: test it again
-        } else {
-            y = static_cast<int16_t>(y - 10);
-        }
+    // Rows removed one at a time, each followed by DropRowsAbove, leave the top row as it was
+    // and copy it into row 1, so a full top row would refill every full row removed below it and
+    // the scan from the bottom up would never end. The top row is therefore removed first; when
+    // no other row is full, the scan would remove it too, last, with the same board and count.
+    Surface& pic1 = playfield_.pic1();
+    if (RowFull(kTopRowY)) {
+        pic1.FillBox(0, kTopRowY - 5, 100, kTopRowY + 5, pic1.BackColor());
+        state_.ClearedNow = static_cast<int16_t>(state_.ClearedNow + 1);
     }
+    // Removing the full rows one at a time from the bottom up, each followed by DropRowsAbove,
+    // moves every other row down by the number of full rows below it and leaves that many
+    // copies of the top row under the top row. Moving each row once to its place, bottom row
+    // first so that every row is read before it is overwritten, gives the same board with one
+    // fill per moved row instead of one per cell and removed row.
+    int to = kBottomRowY;
+    for (int from = kBottomRowY; from > kTopRowY; from -= 10) {
+        if (RowFull(from)) {
+            state_.ClearedNow = static_cast<int16_t>(state_.ClearedNow + 1);
+            continue;
+        }
+        if (to != from) CopyRow(from, to);
+        to -= 10;
+    }
+    for (; to > kTopRowY; to -= 10) CopyRow(kTopRowY, to);
 }
 
-bool Drop::RowFull(int16_t y) const {
+bool Drop::RowFull(int y) const {
     for (int x = 5; x <= 95; x += 10) {
         if (playfield_.IsFree(x, y)) return false;
     }
     return true;
 }
 
-void Drop::RemoveRow(int16_t y) {
+void Drop::CopyRow(int from, int to) {
     Surface& pic1 = playfield_.pic1();
-    pic1.FillBox(0, y - 5, 100, y + 5, pic1.BackColor());
-    state_.ClearedNow = static_cast<int16_t>(state_.ClearedNow + 1);
-    DropRowsAbove(y);
+    std::array<int32_t, 10> cells{};
+    for (int c = 0; c < 10; ++c) cells[c] = pic1.Point(10 * c + 5, from);
+    pic1.FillBoxRow(to - 5, to + 5, 10, cells);
 }
 
 bool Drop::SpawnBlocked() const {

@@ -26,13 +26,17 @@ class Drop {
     void Tick();
     void TestLanding();
     void SettlePiece();
-    // Copies every row above the removed row, whose centre is y, one row down.
+    // Copies every row above the removed row, whose centre is y, one row down; the top row
+    // keeps its cells.
     void DropRowsAbove(int16_t y);
 
   private:
+    // Removes every full row and drops the rows above, counting them in ClearedNow.
     void RemoveFullRows();
-    bool RowFull(int16_t y) const;
-    void RemoveRow(int16_t y);
+    bool RowFull(int y) const;
+    // Fills the row whose centre is `to` with the colours read at the cell centres of the row
+    // whose centre is `from`.
+    void CopyRow(int from, int to);
     // Whether one of the four spawn samples at the frame (PieceX, PieceY) is taken.
     bool SpawnBlocked() const;
 

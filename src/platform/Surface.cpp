@@ -66,6 +66,28 @@ void Surface::FillBox(int x1, int y1, int x2, int y2, int32_t colour) {
     Changed();
 }
 
+void Surface::FillBoxRow(int y1, int y2, int boxWidth, std::span<const int32_t> colours) {
+    const int top = std::clamp(PixelY(std::min(y1, y2)), 0, pixelHeight_);
+    const int bottom = std::clamp(PixelY(std::max(y1, y2)), 0, pixelHeight_);
+    if (top >= bottom || colours.empty()) return;
+    const int rowEnd = static_cast<int>(colours.size()) * boxWidth;
+    const int left = std::clamp(PixelX(std::min(0, rowEnd)), 0, pixelWidth_);
+    const int right = std::clamp(PixelX(std::max(0, rowEnd)), 0, pixelWidth_);
+    if (left >= right) return;
+    const auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(top) * pixelWidth_;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        const int x1 = static_cast<int>(i) * boxWidth, x2 = x1 + boxWidth;
+        const int boxLeft = std::clamp(PixelX(std::min(x1, x2)), 0, pixelWidth_);
+        const int boxRight = std::clamp(PixelX(std::max(x1, x2)), 0, pixelWidth_);
+        if (boxLeft < boxRight) std::fill(first + boxLeft, first + boxRight, ToPixel(colours[i]));
+    }
+    for (int py = top + 1; py < bottom; ++py) {
+        std::copy(first + left, first + right,
+                  pixels_.begin() + static_cast<std::ptrdiff_t>(py) * pixelWidth_ + left);
+    }
+    Changed();
+}
+
 int32_t Surface::Point(int x, int y) const {
     if (x < 0 || y < 0 || x >= scaleWidth_ || y >= scaleHeight_) return -1;
     const int px = PixelX(x), py = PixelY(y);

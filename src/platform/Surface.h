@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ class Surface {
 
     // Fills the box between the two corners, solid; parts outside the surface are not drawn.
     void FillBox(int x1, int y1, int x2, int y2, int32_t colour);
+    // Fills the band between y1 and y2 with a row of boxes side by side from x = 0, each
+    // boxWidth wide, in the given colours: the pixels of one FillBox per box, drawn as one pixel
+    // row copied down the band, with one change notification.
+    void FillBoxRow(int y1, int y2, int boxWidth, std::span<const int32_t> colours);
 
     // The colour last drawn at the point, or -1 when the point lies outside the surface.
     int32_t Point(int x, int y) const;

@@ -20,8 +20,10 @@ void Sound::RestartMusic() {
 }
 
 void Sound::PlayEffect(int16_t k) {
-    if (!state_.SoundOn || k < 1 || k > 5) return;
+    if (!state_.SoundOn || k < 1 || k > 5 || effectPlaying_) return;
+    effectPlaying_ = true;
     wavePlayer_.PlayAndWait(state_.MusicFiles[k]);
+    effectPlaying_ = false;
 }
 
 void Sound::CheckSoundDevice() {

@@ -19,7 +19,8 @@ class Sound {
     void StartMusic();
     // Plays the music again from its start each time it has reached its end.
     void RestartMusic();
-    // Plays MusicFiles(k), k from 1 to 5, and returns when it has ended.
+    // Plays MusicFiles(k), k from 1 to 5, and returns when it has ended. The windows are served
+    // while it plays; an effect asked for meanwhile is not played.
     void PlayEffect(int16_t k);
     // Switches sound off for the run, and says so, when there is no output device.
     void CheckSoundDevice();
@@ -29,4 +30,5 @@ class Sound {
     MusicPlayer& MMc1_;
     WavePlayer& wavePlayer_;
     Dialogs& dialogs_;
+    bool effectPlaying_ = false;
 };

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <cstdlib>
 #include <ostream>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,16 +66,18 @@ class StartupTest : public ::testing::Test {
     fs::path Config() const { return folder_ / "plkconfig.ini"; }
     fs::path Scores() const { return folder_ / "Highscore.dat"; }
 
-    // The load in `folder` (the test's folder unless given), with the program's own folder
-    // check unless one is given.
+    // The load of a program in `folder` (the test's folder unless given), with the program's
+    // own folder check unless one is given, and no variables naming per-user folders unless
+    // given.
     Startup::Outcome Run(FolderCheck check = FolderIsWritable) { return RunIn(folder_, check); }
 
-    Startup::Outcome RunIn(const fs::path& folder, FolderCheck check = FolderIsWritable) {
+    Startup::Outcome RunIn(const fs::path& folder, FolderCheck check = FolderIsWritable,
+                           const UserFolderVariables& variables = {}) {
+        FileLocations locations = FileLocations::Choose(folder, variables, std::move(check));
         HighScores highScores(state_, dialogs_);
-        SettingsFile settings(state_, folder, dialogs_);
+        SettingsFile settings(state_, locations.ConfigFolder(), dialogs_);
         Sound sound(state_, music_, wave_, dialogs_);
-        return Startup(state_, highScores, settings, sound, dialogs_, folder, std::move(check))
-            .Run();
+        return Startup(state_, highScores, settings, sound, dialogs_, std::move(locations)).Run();
     }
 
     // Lines 9 to 17 of a file written with the defaults.
@@ -223,9 +227,9 @@ TEST_F(StartupTest, UnwritableConfigLeavesTheDefaultsInMemory) {
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
-// An installed copy in a folder the player may not write: the files are read as in any other
-// folder, nothing else changes, and the player is told once, after the load, that neither
-// settings nor scores will be kept.
+// An installed copy in a folder the player may not write, with no per-user folder to turn to
+// (no HOME): the files are read as in any other folder, nothing else changes, and the player
+// is told once, after the load, that neither settings nor scores will be kept.
 struct ReadOnlyFolderCase {
     const char* name;
     bool withConfig;
@@ -295,6 +299,189 @@ TEST_F(StartupTest, FolderIsWritableOnlyForAFolderThatExists) {
     EXPECT_TRUE(FolderIsWritable(folder_));
     EXPECT_FALSE(FolderIsWritable(folder_ / "file"));
     EXPECT_FALSE(FolderIsWritable(folder_ / "missing"));
+}
+
+// Where the two files go, against real folders below the test's folder: the program's folder
+// "program" and HOME "home", with the variables set in the environment as the program reads
+// them. The check is the program's own, except that it also refuses the folders a case makes
+// read-only: root, which runs the tests in CI, passes every permission check, so a folder's
+// mode alone would not stop it. A path starting with '/' stands below the test's folder.
+struct LocationCase {
+    const char* name;
+    bool programFolderWritable;
+    bool filesBeside;  // a good plkconfig.ini and a one-result Highscore.dat beside the program
+    const char* configHome;  // XDG_CONFIG_HOME, nullptr for unset
+    const char* dataHome;    // XDG_DATA_HOME, nullptr for unset
+    const char* readOnly;    // a folder the check refuses, or ""
+    const char* aFile;       // a file made where a folder is expected, or ""
+    const char* configAt;    // the folder plkconfig.ini ends up in, "" for none
+    const char* scoresAt;    // the folder Highscore.dat ends up in, "" for none
+    const char* failed;      // the folder the message names, "" for no message
+};
+
+void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupFileLocationTest : public StartupTest,
+                                public ::testing::WithParamInterface<LocationCase> {
+  protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        for (const char* name : kVariables) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+        }
+    }
+    void TearDown() override {
+        for (const char* name : kVariables) ::unsetenv(name);
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+        StartupTest::TearDown();
+    }
+
+    fs::path Below(const std::string& path) const {
+        return path.starts_with('/') ? fs::path(folder_.string() + path) : fs::path(path);
+    }
+
+    static void SetVariable(const char* name, const char* value) {
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+
+    // Every path below the test's folder of the given kind.
+    std::set<fs::path> Found(fs::file_type type) const {
+        std::set<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+            if (entry.symlink_status().type() == type) found.insert(entry.path());
+        }
+        return found;
+    }
+
+    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_P(StartupFileLocationTest, PutsEachFileInItsPlace) {
+    const LocationCase& c = GetParam();
+    const fs::path program = Below("/program");
+    fs::create_directories(program);
+    fs::create_directories(Below("/home"));
+    if (c.filesBeside) {
+        WriteAll(program / "plkconfig.ini", kGoodConfig);
+        WriteAll(program / "Highscore.dat", OneResultScoreFile());
+    }
+    if (*c.readOnly) fs::create_directories(Below(c.readOnly));
+    if (*c.aFile) {
+        fs::create_directories(Below(c.aFile).parent_path());
+        WriteAll(Below(c.aFile), "not a folder");
+    }
+    const std::string home = Below("/home").string();
+    SetVariable("HOME", home.c_str());
+    const std::string configHome = c.configHome ? Below(c.configHome).string() : "";
+    const std::string dataHome = c.dataHome ? Below(c.dataHome).string() : "";
+    SetVariable("XDG_CONFIG_HOME", c.configHome ? configHome.c_str() : nullptr);
+    SetVariable("XDG_DATA_HOME", c.dataHome ? dataHome.c_str() : nullptr);
+    const std::set<fs::path> foldersBefore = Found(fs::file_type::directory);
+    const auto check = [&](const fs::path& folder) {
+        const fs::path normal = folder.lexically_normal();
+        if (normal == program) return c.programFolderWritable;
+        if (*c.readOnly && normal == Below(c.readOnly)) return false;
+        return FolderIsWritable(folder);
+    };
+
+    RunIn(program, check, ReadUserFolderVariables());
+
+    std::set<fs::path> expectedFiles;
+    if (c.filesBeside) expectedFiles = {program / "plkconfig.ini", program / "Highscore.dat"};
+    if (*c.aFile) expectedFiles.insert(Below(c.aFile));
+    const bool configSeeded = c.filesBeside && *c.configAt;
+    if (*c.configAt) {
+        const fs::path config = Below(c.configAt) / "plkconfig.ini";
+        expectedFiles.insert(config);
+        if (configSeeded) {
+            EXPECT_EQ(ReadAll(config), kGoodConfig);
+        } else {
+            ExpectDefaultTail(ReadAll(config));
+        }
+    }
+    const bool scoresSeeded = c.filesBeside && *c.scoresAt;
+    if (*c.scoresAt) {
+        const fs::path scores = Below(c.scoresAt) / "Highscore.dat";
+        expectedFiles.insert(scores);
+        EXPECT_EQ(ReadAll(scores), scoresSeeded ? OneResultScoreFile() : kBlankScoreFile);
+    }
+    EXPECT_EQ(Found(fs::file_type::regular), expectedFiles);
+    if (c.filesBeside) {
+        EXPECT_EQ(ReadAll(program / "plkconfig.ini"), kGoodConfig);
+        EXPECT_EQ(ReadAll(program / "Highscore.dat"), OneResultScoreFile());
+    }
+
+    EXPECT_EQ(state_.RotateKeys[0], configSeeded ? 65 : 90);
+    EXPECT_EQ(state_.Scores.EntryPoints[0], scoresSeeded ? 500 : 0);
+    std::vector<std::string> expectedMessages;
+    if (*c.failed) expectedMessages.push_back("Plokka: " + Startup::FolderMessage(Below(c.failed)));
+    EXPECT_EQ(dialogs_.shown, expectedMessages);
+
+    for (const fs::path& folder : Found(fs::file_type::directory)) {
+        if (foldersBefore.contains(folder)) continue;
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all)
+            << folder;
+    }
+    // A relative variable names nothing, not a folder below the working directory.
+    if (c.configHome && !fs::path(c.configHome).is_absolute()) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.configHome)));
+    }
+}
+
+constexpr const char* kConfigDefault = "/home/.config/plokka";
+constexpr const char* kDataDefault = "/home/.local/share/plokka";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupFileLocationTest,
+    ::testing::Values(
+        // Beside a program whose folder takes files they stay, whatever the variables say.
+        LocationCase{"WritableProgramFolder", true, false, "/cfg", "/data", "", "", "/program",
+                     "/program", ""},
+        LocationCase{"WritableProgramFolderWithFiles", true, true, nullptr, nullptr, "", "",
+                     "/program", "/program", ""},
+        LocationCase{"ReadOnlyProgramFolder", false, false, nullptr, nullptr, "", "",
+                     kConfigDefault, kDataDefault, ""},
+        // The files beside the program are the starting content, copied byte for byte.
+        LocationCase{"ReadOnlyProgramFolderWithFiles", false, true, nullptr, nullptr, "", "",
+                     kConfigDefault, kDataDefault, ""},
+        LocationCase{"XdgVariables", false, true, "/cfg", "/data", "", "", "/cfg/plokka",
+                     "/data/plokka", ""},
+        LocationCase{"EmptyXdgVariables", false, false, "", "", "", "", kConfigDefault,
+                     kDataDefault, ""},
+        LocationCase{"RelativeXdgVariables", false, true, "relative-config", "relative-data", "",
+                     "", kConfigDefault, kDataDefault, ""},
+        // One place that cannot be written is named; the other file is kept as usual.
+        LocationCase{"UnwritableConfigHome", false, true, "/locked", nullptr, "/locked", "", "",
+                     kDataDefault, "/locked/plokka"},
+        LocationCase{"UnwritableDataHome", false, true, nullptr, "/locked", "/locked", "",
+                     kConfigDefault, "", "/locked/plokka"},
+        LocationCase{"PerUserFolderIsAFile", false, false, nullptr, nullptr, "", kDataDefault,
+                     kConfigDefault, "", kDataDefault},
+        LocationCase{"ReadOnlyHome", false, true, nullptr, nullptr, "/home", "", "", "",
+                     kConfigDefault}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file already in the per-user folder is the player's own: the one beside the program is
+// only a starting point and never replaces it.
+TEST_F(StartupTest, APerUserFileIsNotReplacedByTheOneBesideTheProgram) {
+    const fs::path program = folder_ / "program";
+    const fs::path perUser = folder_ / "data" / "plokka";
+    fs::create_directories(program);
+    fs::create_directories(perUser);
+    WriteAll(program / "Highscore.dat", kBlankScoreFile);
+    WriteAll(perUser / "Highscore.dat", OneResultScoreFile());
+
+    RunIn(program, [&](const fs::path& folder) { return folder != program; },
+          {"", (folder_ / "config").string(), (folder_ / "data").string()});
+
+    EXPECT_EQ(ReadAll(perUser / "Highscore.dat"), OneResultScoreFile());
+    EXPECT_EQ(state_.Scores.EntryPoints[0], 500);
+    EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 }  // namespace

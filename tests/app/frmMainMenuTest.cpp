@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "WindowPixels.h"
+#include "platform/qt/Artwork.h"
 
 namespace {
 
@@ -33,6 +35,13 @@ TEST_F(MainMenuWindowTest, IsAFixedWindowWithoutButtonsOfItsOwn) {
     EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowSystemMenuHint));
     EXPECT_TRUE(window_.autoFillBackground());
+    EXPECT_EQ(window_.windowIcon().cacheKey(), PlokkaIcon().cacheKey());
+}
+
+TEST_F(MainMenuWindowTest, BackgroundPictureCoversTheWholeWindow) {
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    EXPECT_EQ(EdgePixelsOffThePicture(window_), 0);
 }
 
 struct ButtonCase {

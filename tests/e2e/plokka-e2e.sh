@@ -9,8 +9,9 @@
 #   4. a run with a damaged settings file: it is replaced by defaults, the scores are kept; the
 #      options window ticks Sound and changes a rotate key, its Save writes exactly those lines,
 #      and the main menu's End ends the program;
-#   5. when the test runs as root: the program in a folder of root's, run as the user nobody,
-#      reads both files, says once that it cannot write there, and changes nothing;
+#   5. when the test runs as root: the program in a folder of root's, run twice as the user
+#      nobody, keeps a result and a saved setting in nobody's own folders, starting them from
+#      the files beside it, which it does not change; with no home it says so once;
 #   6. a run with sound on and hostile files: Highscore.dat a folder, the music random bytes,
 #      the effects empty, cut short, random, missing, a folder, and one a link out of the
 #      folder; two games (one to its end) run clean, and nothing in or out of the folder changes.
@@ -419,6 +420,26 @@ visit_options() {  # folder menu
 }
 
 # --- 5. a folder the player cannot write ----------------------------------------------------
+# The program in a folder of root's with files beside it, run twice as the user nobody: the
+# files beside the program start nobody's own folders, which keep a result and a saved setting
+# for the second start, without a message. A third run with no home says once that nothing
+# will be kept. The program's folder is never changed.
+run_as_nobody() {  # folder home log
+    # The leak checker's suppressions may lie in a checkout nobody cannot enter: nobody reads a
+    # copy.
+    local leak_options=${LSAN_OPTIONS:-}
+    if [[ $leak_options =~ suppressions=([^:]*) ]]; then
+        cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
+        chmod 644 "$work/lsan.supp"
+        leak_options=${leak_options/"${BASH_REMATCH[0]}"/suppressions=$work/lsan.supp}
+    fi
+    (cd / && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
+        -u XDG_CONFIG_HOME -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy HOME="$2" DISPLAY="$display" \
+        LSAN_OPTIONS="$leak_options" \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups "$1/plokka") >"$3" 2>&1 &
+    app_pid=$!
+}
+
 # A visible window with the name other than the given one, waiting up to ten seconds for it.
 other_window() {  # name id
     local id
@@ -431,21 +452,74 @@ other_window() {  # name id
     fail "no second window \"$1\""
 }
 
+# The crafted table with entry 15 at -1 points (bytes 282 to 285), so that a game ending with
+# none enters it.
+open_table_scores() {
+    crafted_scores >"$work/crafted.dat"
+    head -c 281 "$work/crafted.dat"
+    printf '\xff\xff\xff\xff'
+    tail -c 60 "$work/crafted.dat"
+}
+
 step_read_only_folder() {
-    local folder title box menu before
+    local folder home config scores title menu game over name again list box before
     folder=$(fresh_folder read-only)
-    crafted_scores >"$folder/Highscore.dat"
-    cp "$work/crafted.ini" "$folder/plkconfig.ini"
+    open_table_scores >"$folder/Highscore.dat"
+    # The crafted settings with the second rotate key X, as the options visit expects.
+    { head -n 16 "$work/crafted.ini"; printf '88\r\n'; } >"$folder/plkconfig.ini"
     chmod 755 "$work" "$folder"
     chmod 644 "$folder/Highscore.dat" "$folder/plkconfig.ini"
     before=$(cd "$folder" && ls -l --time-style=+%s.%N && md5sum Highscore.dat plkconfig.ini)
+    home="$work/nobody-home"
+    mkdir "$home"
+    chown nobody:nogroup "$home"
+    config="$home/.config/plokka/plkconfig.ini"
+    scores="$home/.local/share/plokka/Highscore.dat"
 
-    # The runtime folder of the test's own user is no place for nobody.
-    (cd / && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
-        SDL_AUDIODRIVER=dummy HOME=/nonexistent DISPLAY="$display" \
-        setpriv --reuid=nobody --regid=nogroup --clear-groups "$folder/plokka") \
-        >"$out/read-only-run.log" 2>&1 &
-    app_pid=$!
+    run_as_nobody "$folder" "$home" "$out/read-only-run.log"
+    title=$(window Plokka)
+    press "$title" p
+    menu=$(window "Main Menu")
+    window_gone Plokka
+    for file in "$config" "$scores"; do
+        cmp -s "$file" "$folder/$(basename "$file")" ||
+            fail "$file does not start as the file beside the program"
+        [ "$(stat -c %a "$(dirname "$file")")" = 700 ] || fail "$(dirname "$file") is not mode 700"
+    done
+    visit_options "$home/.config/plokka" "$menu"
+    menu=$(window "Main Menu")
+    click "$menu" "${menu_play[@]}"
+    game=$(window Plokka)
+    for _ in $(seq 40); do
+        is_shown Loser && break
+        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
+    done
+    over=$(window Loser)
+    press "$over" Return
+    name=$(window "Top List")
+    press "$name" ctrl+a N o b o d y Return
+    again=$(window Continue)
+    press "$again" Escape
+    list=$(window "Plokka Highscores!")
+    click "$list" "${scores_button[@]}"
+    expect_exit 0
+    head -c 225 "$scores" | grep -q 'Nobody         ' || fail "the result was not written to $scores"
+    cp "$config" "$work/nobody.ini"
+    cp "$scores" "$work/nobody.dat"
+
+    run_as_nobody "$folder" "$home" "$out/read-only-second-run.log"
+    title=$(window Plokka)
+    press "$title" p
+    menu=$(window "Main Menu")
+    window_gone Plokka
+    click "$menu" "${menu_end[@]}"
+    expect_exit 0
+    cmp -s "$config" "$work/nobody.ini" || fail "the saved setting did not survive a second start"
+    cmp -s "$scores" "$work/nobody.dat" || fail "the result did not survive a second start"
+
+    # Without a home to write to, the files beside the program are read and the player is told
+    # once, after the load, that nothing will be kept.
+    run_as_nobody "$folder" /nonexistent "$out/read-only-no-home-run.log"
     title=$(window Plokka)
     press "$title" p
     box=$(other_window Plokka "$title")
@@ -569,7 +643,7 @@ step_damaged_config
 echo "e2e: damaged settings replaced by defaults; options changed and saved"
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     step_read_only_folder
-    echo "e2e: read-only folder: told once, files read and left alone"
+    echo "e2e: read-only folder: a result and a setting kept in the per-user folders"
 else
     echo "e2e: read-only folder skipped: it needs root to run the program as another user"
 fi

@@ -1,5 +1,8 @@
 #include "Fakes.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 void Log(EventLog* log, std::string entry) {
     if (log) log->push_back(std::move(entry));
@@ -68,12 +71,17 @@ std::string FakeDialogs::OpenFile(std::string_view typeName, std::string_view pa
 
 void FakeMusicPlayer::Command(std::string_view word) {
     commands.emplace_back(word);
+    std::string lowered(word);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lowered == "open") opened.push_back(fileName_);
     Log(log_, "music " + std::string(word));
 }
 
 void FakeWavePlayer::PlayAndWait(const std::string& path) {
     played.push_back(path);
     Log(log_, "wave " + path);
+    if (whilePlaying) whilePlaying();
 }
 
 void FakeWindow::Show() {

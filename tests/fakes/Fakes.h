@@ -83,6 +83,8 @@ class FakeMusicPlayer : public MusicPlayer {
     }
 
     std::vector<std::string> commands;
+    // The file name in force at each "open", in any letter case: what the player would open.
+    std::vector<std::string> opened;
 
   private:
     EventLog* log_;
@@ -98,6 +100,8 @@ class FakeWavePlayer : public WavePlayer {
 
     int32_t deviceCount = 1;
     std::vector<std::string> played;
+    // Runs inside each PlayAndWait, as the events served while a real effect plays do.
+    std::function<void()> whilePlaying;
 
   private:
     EventLog* log_;

@@ -2,12 +2,13 @@
 # Installs the built program into a temporary prefix, starts it through the installed link on
 # a private X server, continues from the title window and checks that the player's two files
 # appear beside the real executable; then uninstalls and checks that only those files remain.
-#   install_test.sh <build folder>
+#   install_test.sh <build folder> <application id>
 set -u
 # A staging folder from the caller would move both the install and the uninstall elsewhere.
 unset DESTDIR
 
 build=$(cd "$1" && pwd) || exit 2
+app_id=$2
 work=$(mktemp -d)
 # A space in the prefix makes the desktop entry quote its Exec line.
 prefix="$work/home dir/.local"
@@ -31,21 +32,8 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 1" TERM INT HUP
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# wait_for <tenths of a second> <command...>: polls until the command succeeds.
-wait_for() {
-    local tries=$1
-    shift
-    while ((tries-- > 0)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/helpers.sh"
 
 install_into_prefix() {
     timeout 120 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
@@ -75,18 +63,21 @@ link="$prefix/bin/plokka"
 cp "$manifest" "$work/manifest.installed"
 grep -qxF "$link" "$work/manifest.installed" || fail "the link is not in the install manifest"
 
-echo "== desktop entry and icons"
-entry="$prefix/share/applications/plokka.desktop"
+echo "== desktop entry, icons, metainfo and man page"
+entry="$prefix/share/applications/$app_id.desktop"
 [[ -f "$entry" ]] || fail "no desktop entry at $entry"
 timeout 30 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
 grep -qxF "Exec=\"$link\"" "$entry" || fail "Exec does not name $link: $(grep '^Exec=' "$entry")"
-grep -qxF "Icon=plokka" "$entry" || fail "the entry does not name the icon plokka"
-for size in 16 32 48 64 128 256; do
-    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/plokka.png"
+grep -qxF "Icon=$app_id" "$entry" || fail "the entry does not name the icon $app_id"
+grep -qxF "StartupNotify=true" "$entry" || fail "the entry does not ask for startup notification"
+for size in 16 32 48 64 128 256 512; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     [[ -f "$icon" ]] || fail "no icon at $icon"
     got=$(timeout 30 identify -format '%m %wx%h' "$icon") || fail "$icon is not a picture"
     [[ "$got" == "PNG ${size}x${size}" ]] || fail "$icon is $got, not PNG ${size}x${size}"
 done
+[[ -f "$prefix/share/metainfo/$app_id.metainfo.xml" ]] || fail "no metainfo for $app_id"
+[[ -f "$prefix/share/man/man6/plokka.6.gz" ]] || fail "no man page plokka.6.gz"
 
 echo "== start through the link on a private X server"
 # Xvfb picks a free display itself and writes its number to the descriptor given.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/Surface.h"
 
 namespace {
@@ -63,6 +65,23 @@ TEST_P(PlayfieldMapping, PointsOutsideReadMinusOne) {
     EXPECT_EQ(surface.Point(99, 209), 0);
 }
 
+// A row of cell boxes drawn at once covers the pixels of its boxes drawn one by one, clipped
+// alike where the band reaches past the surface.
+TEST_P(PlayfieldMapping, BoxRowPaintsTheSamePixelsAsItsBoxes) {
+    Surface oneByOne(GetParam().width, GetParam().height, 0x000000);
+    oneByOne.SetScale(100, 210);
+    std::vector<int32_t> colours;
+    for (int c = 0; c < 10; ++c) colours.push_back(CellColour(c, 3));
+    for (const auto& [y1, y2] : {std::pair{30, 40}, {-5, 5}, {205, 215}, {47, 101}, {60, 50}}) {
+        surface.FillBoxRow(y1, y2, 10, colours);
+        for (int c = 0; c < 10; ++c) oneByOne.FillBox(10 * c, y1, 10 * c + 10, y2, colours[c]);
+        EXPECT_EQ(surface.Pixels(), oneByOne.Pixels()) << y1 << "-" << y2;
+    }
+    surface.FillBoxRow(0, 210, 30, {colours.data(), 4});  // the last box reaches past the edge
+    for (int c = 0; c < 4; ++c) oneByOne.FillBox(30 * c, 0, 30 * c + 30, 210, colours[c]);
+    EXPECT_EQ(surface.Pixels(), oneByOne.Pixels());
+}
+
 INSTANTIATE_TEST_SUITE_P(Surface, PlayfieldMapping,
                          testing::Values(PixelSize{193, 352}, PixelSize{100, 210},
                                          PixelSize{241, 440}, PixelSize{290, 528},
@@ -122,4 +141,7 @@ TEST(Surface, ReportsEveryChange) {
     EXPECT_EQ(changes, 3);
     static_cast<void>(surface.Point(1, 1));
     EXPECT_EQ(changes, 3);
+    const int32_t cells[] = {1, 2};
+    surface.FillBoxRow(0, 5, 5, cells);  // one change for the whole row
+    EXPECT_EQ(changes, 4);
 }

@@ -179,7 +179,12 @@ TEST_F(ScoreFileTest, FailedOpenLeavesTheDirectoryOfThatNameAlone) {
 // Entry 2 stands above entry 1, so a test can tell whether the table was sorted and written.
 std::vector<Entry> UnsortedTable() {
     std::vector<Entry> entries;
-    for (int k = 1; k <= 14; ++k) entries.push_back({"E" + std::to_string(k), k == 2 ? 70 : 20, k});
+    for (int k = 1; k <= 14; ++k) {
+        // Appended, as "E" + std::to_string(k) makes GCC 12 warn falsely (-Wrestrict) in Release.
+        std::string name = "E";
+        name += std::to_string(k);
+        entries.push_back({name, k == 2 ? 70 : 20, k});
+    }
     entries.push_back({"E15", 10, 15});
     return entries;
 }

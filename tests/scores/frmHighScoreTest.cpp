@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 #include "Fakes.h"
+#include "WindowPixels.h"
+#include "platform/qt/Artwork.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/SurfaceWidget.h"
 
@@ -38,6 +42,7 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
     screen.View().Show();
     QWidget& window = Window();
     EXPECT_EQ(window.windowTitle(), "Plokka Highscores!");
+    EXPECT_EQ(window.windowIcon().cacheKey(), PlokkaIcon().cacheKey());
     EXPECT_EQ(window.size(), QSize(490, 406));
     EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
@@ -64,6 +69,52 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
     EXPECT_EQ(button->geometry(), QRect(128, 360, 209, 33));
     EXPECT_EQ(button->font().pointSizeF(), 13.5);
     EXPECT_TRUE(button->font().bold());
+}
+
+// Fifteen names that fill their fields, with letters that reach above and below the line, and
+// results of ten digits: the list at its widest and tallest.
+TEST_F(frmHighScoreTest, EveryLineOfAFullTableStandsWholeInTheList) {
+    const char* names[ScoreTable::kEntries] = {
+        "Bartholomew Kyp", "Gwendolyn J\xE4qui", "Hjalmar Pegguly", "Ottoline Quigly",
+        "Fitzgerald Popp", "Yolanda Brightj",    "Quentin Jugghyl", "Philippa Gadgey",
+        "Ludwig Kjellbyq", "Augustina Phyll",    "Thaddeus Gryllp", "Jacqueline Ybgh",
+        "Leopold Fuggity", "Magdalena Pyxhj",    "Kilgore Jeppsqy"};
+    for (int k = 0; k < ScoreTable::kEntries; ++k) {
+        state.Scores.EntryNames[k] = names[k];
+        state.Scores.EntryPoints[k] = 2147483647 - k;
+        state.Scores.EntryLines[k] = 1987654321 - k;
+    }
+    screen.View().Show();
+    for (const std::string_view header : {kLongHeader, kShortHeader}) {
+        screen.View().PrintScoreList(header);
+        const QImage list = Shot(*Control<SurfaceWidget>("pic1"));
+        SCOPED_TRACE(testing::Message() << header << " at " << list.devicePixelRatio() << "x");
+
+        const std::vector<InkBand> bands = InkBands(list, qRgb(128, 128, 255));
+        ASSERT_EQ(bands.size(), 16u) << "the header and fifteen rows, each apart";
+        EXPECT_LT(bands.back().last, list.height() - 1) << "the last row is cut off";
+        EXPECT_LT(InkBounds(list, qRgb(128, 128, 255)).right(), list.width() - 1);
+    }
+}
+
+// The border is sizable: the picture follows every size.
+TEST_F(frmHighScoreTest, BackgroundPictureCoversTheWholeWindow) {
+    screen.View().Show();
+    for (const QSize size : {QSize(490, 406), QSize(517, 433)}) {
+        Window().resize(size);
+        EXPECT_EQ(EdgePixelsOffThePicture(Window()), 0) << size.width() << " x " << size.height();
+    }
+}
+
+TEST_F(frmHighScoreTest, BackgroundPictureFollowsTheWindowToAScreenOfAnotherScale) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) GTEST_SKIP() << "needs the platform of two screens";
+    screen.View().Show();
+    for (QScreen* target : {screens[1], screens[0]}) {
+        Window().setScreen(target);
+        ASSERT_EQ(Window().devicePixelRatioF(), target->devicePixelRatio());
+        EXPECT_EQ(EdgePixelsOffThePicture(Window()), 0) << target->name().toStdString();
+    }
 }
 
 TEST_F(frmHighScoreTest, FirstShowingLoadsWithTheLongHeaderAndTheCaptionOfGameHalted) {

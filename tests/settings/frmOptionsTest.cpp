@@ -12,6 +12,8 @@
 
 #include "Fakes.h"
 #include "SettingsFixture.h"
+#include "WindowPixels.h"
+#include "platform/qt/Artwork.h"
 #include "platform/qt/SurfaceWidget.h"
 
 namespace {
@@ -64,6 +66,7 @@ class frmOptionsTest : public ::testing::Test {
 TEST_F(frmOptionsTest, FirstOpeningShowsTheSettings) {
     frmOptions& window = Open();
     EXPECT_EQ(window.windowTitle(), "Game Options");
+    EXPECT_EQ(window.windowIcon().cacheKey(), PlokkaIcon().cacheKey());
     EXPECT_EQ(Find<QLineEdit>("txtRotate0")->text(), "Z");
     EXPECT_EQ(Find<QLineEdit>("txtRotate1")->text(), "X");
     EXPECT_EQ(Find<QLineEdit>("txtMusic(1)")->text(), "/home/ann/sounds/one, two.wav");
@@ -76,6 +79,26 @@ TEST_F(frmOptionsTest, FirstOpeningShowsTheSettings) {
     Settings expected = SampleSettings();
     expected.RotateKeys = {90, 88};
     EXPECT_TRUE(SettingsOf(state_) == expected);
+}
+
+TEST_F(frmOptionsTest, BackgroundSampleShowsItsThreeLinesWhole) {
+    state_.Colours[0] = 0x102030;
+    Open();
+    const QImage sample = Shot(*Find<SurfaceWidget>("pic(0)"));
+    const QRgb background = qRgb(0x30, 0x20, 0x10);
+    EXPECT_EQ(InkBands(sample, background).size(), 3u);
+    const QRect ink = InkBounds(sample, background);
+    EXPECT_LT(ink.right(), sample.width() - 1);
+    EXPECT_LT(ink.bottom(), sample.height() - 1);
+}
+
+// The border is sizable: the picture follows every size.
+TEST_F(frmOptionsTest, BackgroundPictureCoversTheWholeWindow) {
+    frmOptions& window = Open();
+    for (const QSize size : {QSize(528, 310), QSize(561, 337)}) {
+        window.resize(size);
+        EXPECT_EQ(EdgePixelsOffThePicture(window), 0) << size.width() << " x " << size.height();
+    }
 }
 
 TEST_F(frmOptionsTest, EachRotateLabelNamesWhatItsKeyDoes) {

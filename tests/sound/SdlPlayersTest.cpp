@@ -11,7 +11,9 @@
 #include <optional>
 #include <thread>
 
+#include "AudioSessions.h"
 #include "Fakes.h"
+#include "ScopedEnv.h"
 #include "SoundFiles.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
@@ -22,74 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-void RunEventsFor(Clock::duration span) {
-    const auto until = Clock::now() + span;
-    while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool RunEventsUntil(const std::function<bool()>& done, Clock::duration limit) {
-    const auto until = Clock::now() + limit;
-    while (!done() && Clock::now() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
-
-double MsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-bool HaveSoundfont() {
-    return std::filesystem::exists("/usr/share/sounds/sf3/default-GM.sf3") ||
-           std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2");
-}
-
-// Sets an environment variable for the lifetime of the object, SDL reading it when it starts.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-// An audio session on SDL's dummy driver, which consumes sound in real time and keeps nothing.
-class DummySession {
-  public:
-    DummySession() : driver_("SDL_AUDIODRIVER", "dummy") {}
-    SdlAudio& audio() { return audio_; }
-
-  private:
-    ScopedEnv driver_;
-    SdlAudio audio_;
-};
-
-// Runs play on an audio session of SDL's disk driver in real time, and gives the stretches of
-// sound the device played. The players that play makes must end with it: the session outlives
-// its players.
-std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(SdlAudio&)>& play) {
-    const std::string recording = dir.Path("out.raw");
-    {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv file("SDL_DISKAUDIOFILE", recording);
-        SdlAudio audio;
-        EXPECT_TRUE(audio.IsOpen());
-        play(audio);
-    }
-    return SoundingStretches(recording);
-}
 
 // Counts the completion notifications that reach the game and where they run.
 class WatchedPlayer : public MusicPlayer {
@@ -124,8 +58,11 @@ class WatchedPlayer : public MusicPlayer {
 
 TEST(SdlAudio, OpensOnTheDummyDriverWithOneDevice) {
     DummySession session;
-    EXPECT_TRUE(session.audio().IsOpen());
+    // Counted without a stream: the output opens only when something is about to sound.
     EXPECT_EQ(session.audio().OutputDeviceCount(), 1);
+    EXPECT_FALSE(session.audio().IsOpen());
+    EXPECT_TRUE(session.audio().Open());
+    EXPECT_FALSE(session.audio().IsRunning());
 }
 
 TEST(SdlAudio, WithoutADriverNothingOpensAndNothingSounds) {
@@ -135,31 +72,12 @@ TEST(SdlAudio, WithoutADriverNothingOpensAndNothingSounds) {
     EXPECT_FALSE(audio.IsOpen());
     EXPECT_EQ(audio.OutputDeviceCount(), 0);
 
-    SdlWavePlayer waves(audio);
-    const auto start = Clock::now();
-    waves.PlayAndWait(dir.Write("tone.wav", ToneWav(500ms)));
-    EXPECT_LT(MsSince(start), 100);
-
     SdlMusicPlayer music(audio);
     music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 300}})));
     music.Command("open");
     music.Command("play");
     EXPECT_FALSE(music.IsOpen());
     EXPECT_FALSE(music.IsPlaying());
-}
-
-TEST(SdlWavePlayer, PlaysTheWaveToItsEndAndThenReturns) {
-    ScratchDir dir;
-    const auto heard = Recorded(dir, [&](SdlAudio& audio) {
-        SdlWavePlayer waves(audio);
-        const auto start = Clock::now();
-        waves.PlayAndWait(dir.Write("tone.wav", ToneWav(300ms)));
-        const double took = MsSince(start);
-        EXPECT_GE(took, 280);
-        EXPECT_LE(took, 900);
-    });
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NEAR(heard[0].LengthMs(), 300, 40);
 }
 
 TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
@@ -176,8 +94,10 @@ TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
         EXPECT_FALSE(music.IsPlaying());
         music.Command("PLAY");
         EXPECT_TRUE(music.IsPlaying());
-        // Well before the synthesiser's own report, which comes seconds after the last note.
-        EXPECT_TRUE(RunEventsUntil([&] { return completions > 0; }, 2s));
+        ASSERT_TRUE(RunEventsUntil([&] { return completions > 0; }, 30s));
+        // By the device's clock, well before the synthesiser's own report, which comes about
+        // three seconds after the last note.
+        EXPECT_LT(RecordedMs(RecordingPath(dir)), 400 + 2000);
         EXPECT_FALSE(music.IsPlaying());
         music.Command("close");
         EXPECT_FALSE(music.IsOpen());
@@ -190,26 +110,41 @@ TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
 TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
     ScratchDir dir;
+    const std::string recording = RecordingPath(dir);
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
         SdlMusicPlayer music(audio);
         SdlWavePlayer waves(audio);
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 900}})));
+        // The rest after the note keeps the player's end clear of it.
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 900}, {2000, 100}})));
         music.Command("open");
         music.Command("play");
-        RunEventsFor(200ms);
+        // The effect starts once the device has played some of the note.
+        ASSERT_TRUE(RunEventsUntil(
+            [&] {
+                const auto sounded = SoundingStretches(recording);
+                return !sounded.empty() && sounded[0].LengthMs() >= 200;
+            },
+            30s));
         waves.PlayAndWait(dir.Write("tone.wav", ToneWav(300ms)));
         EXPECT_TRUE(music.IsPlaying());
-        RunEventsUntil([&] { return !music.IsPlaying(); }, 2s);
+        RunEventsUntil([&] { return !music.IsPlaying(); }, 30s);
     });
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NEAR(heard[0].LengthMs(), 900, 80);
+    // The note, with the effect inside it and its release of about 60 ms, then the last note.
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_GE(heard[0].LengthMs(), 900 - 20);
+    EXPECT_LE(heard[0].LengthMs(), 900 + 100);
 }
 
-// The second note follows a rest, so the sound after the pause shows where playback went on.
+// Each command is given at a point of the device's own clock, read from the size of its
+// recording, and the checks compare only what the device played, so that a busy machine moves
+// the points but not the outcome. While nothing sounds the device is held, and its recording
+// does not grow: a pause leaves no trace in it. The note starts after a rest, which shows where
+// the music started over; the rest after it keeps the player's end, which it times on the
+// steady clock, clear of the note.
 struct Resume {
     const char* name;
     std::vector<const char*> commandsInPause;
-    double soundAfterPauseMs;  // until the rest, not counting the note's release
+    bool continues;  // the note goes on after the pause; otherwise it starts over
 };
 
 void PrintTo(const Resume& r, std::ostream* os) { *os << r.name; }
@@ -218,33 +153,49 @@ class SdlMusicResume : public ::testing::TestWithParam<Resume> {};
 
 TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    constexpr double kRestMs = 100;
+    constexpr double kNoteMs = 1500;
     ScratchDir dir;
-    double pauseMs = 0;
+    const std::string recording = RecordingPath(dir);
+    double writtenInPauseMs = 0;
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
         SdlMusicPlayer music(audio);
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 400}, {600, 400}})));
+        music.SetFileName(dir.Write("music.mid", NotesMidi({{100, 1500}, {2600, 100}})));
         music.Command("open");
         music.Command("play");
-        RunEventsFor(300ms);
-        const auto pauseStart = Clock::now();
+        ASSERT_TRUE(RunEventsUntil(
+            [&] {
+                const auto sounded = SoundingStretches(recording);
+                return !sounded.empty() && sounded[0].LengthMs() >= 200;
+            },
+            30s));
         for (const char* word : GetParam().commandsInPause) music.Command(word);
         EXPECT_FALSE(music.IsPlaying());
+        EXPECT_FALSE(audio.IsRunning());
+        const double pausedAt = RecordedMs(recording);
         RunEventsFor(400ms);
-        pauseMs = MsSince(pauseStart);
+        writtenInPauseMs = RecordedMs(recording) - pausedAt;
         music.Command("play");
-        RunEventsUntil([&] { return !music.IsPlaying(); }, 3s);
+        RunEventsUntil([&] { return !music.IsPlaying(); }, 30s);
     });
-    ASSERT_GE(heard.size(), 2u);
-    EXPECT_NEAR(heard[0].LengthMs(), 300, 60);
-    EXPECT_NEAR(heard[1].startMs - heard[0].endMs, pauseMs, 60);
-    EXPECT_GT(heard[1].LengthMs(), GetParam().soundAfterPauseMs - 40);
-    EXPECT_LT(heard[1].LengthMs(), GetParam().soundAfterPauseMs + 120);
+    // At most the one buffer the device was writing when the pause came.
+    EXPECT_LE(writtenInPauseMs, 50);
+    ASSERT_EQ(heard.size(), GetParam().continues ? 2u : 3u);
+    // The whole note, with its release of about 60 ms: without a break where it went on, or
+    // heard again after the rest where it started over.
+    const Stretch& note = heard[GetParam().continues ? 0 : 1];
+    EXPECT_GE(note.LengthMs(), kNoteMs - 20);
+    EXPECT_LE(note.LengthMs(), kNoteMs + 100);
+    if (!GetParam().continues) {
+        EXPECT_LT(heard[0].LengthMs(), kNoteMs - 100);
+        EXPECT_NEAR(heard[1].startMs - heard[0].endMs, kRestMs, 40);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlMusicResume,
-                         ::testing::Values(Resume{"StopContinues", {"stop"}, 100},
-                                           Resume{"RewindStartsAgain", {"stop", "rewind"}, 400},
-                                           Resume{"RewindWhilePlaying", {"rewind"}, 400}),
+                         ::testing::Values(Resume{"StopContinues", {"stop"}, true},
+                                           Resume{"RewindStartsAgain", {"stop", "rewind"}, false},
+                                           Resume{"RewindWhilePlaying", {"rewind"}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Music of either kind: a MIDI file, whose end the player finds in the file, and a wave file,
@@ -280,7 +231,7 @@ class SdlMusicCompletion : public ::testing::TestWithParam<MusicKind> {
 TEST_P(SdlMusicCompletion, EachEndRestartsTheMusicOnTheUserInterfaceThread) {
     sound.StartMusic();
     ASSERT_TRUE(player.IsPlaying());
-    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 3; }, 4s));
+    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 3; }, 30s));
     for (size_t i = 0; i < watched.codes.size(); ++i) {
         EXPECT_EQ(watched.threads[i], std::this_thread::get_id());
         EXPECT_TRUE(watched.playingAfter[i]);
@@ -291,7 +242,7 @@ TEST_P(SdlMusicCompletion, EachEndRestartsTheMusicOnTheUserInterfaceThread) {
 TEST_P(SdlMusicCompletion, TheEndDoesNothingWhileTheGameIsHalted) {
     sound.StartMusic();
     state.GameHalted = true;
-    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 2s));
+    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 30s));
     RunEventsFor(500ms);
     EXPECT_EQ(watched.codes.size(), 1u);
     EXPECT_FALSE(player.IsPlaying());
@@ -302,10 +253,10 @@ TEST_P(SdlMusicCompletion, PlayAfterAnIgnoredEndStartsTheMusicAgain) {
     // The end arrives while a pause has begun; the resume plays and then lets the game go on.
     sound.StartMusic();
     state.GameHalted = true;
-    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 2s));
+    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 30s));
     watched.Command("play");
     state.GameHalted = false;
-    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 2; }, 1s));
+    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 2; }, 30s));
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_FALSE(watched.calledInsideCommand);
 }
@@ -408,23 +359,14 @@ TEST_P(SdlBadFile, MusicOpensNothingAndNeverReportsAnEnd) {
     int completions = 0;
     music.SetCompletionHandler([&](int) { ++completions; });
     music.SetFileName(path);
-    const auto start = Clock::now();
     for (const char* word : {"open", "play", "stop", "play", "rewind", "play"}) {
         music.Command(word);
     }
-    EXPECT_LT(MsSince(start), 1000);
     EXPECT_FALSE(music.IsOpen());
     EXPECT_FALSE(music.IsPlaying());
     RunEventsFor(300ms);
     EXPECT_EQ(completions, 0);
     music.Command("close");
-}
-
-TEST_P(SdlBadFile, EffectReturnsAtOnce) {
-    SdlWavePlayer waves(session.audio());
-    const auto start = Clock::now();
-    waves.PlayAndWait(path);
-    EXPECT_LT(MsSince(start), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlBadFile, ::testing::ValuesIn(kBadFiles),

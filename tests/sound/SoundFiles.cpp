@@ -100,6 +100,92 @@ Bytes ToneWav(std::chrono::milliseconds length, int sampleRate, int frequency) {
     return wav;
 }
 
+namespace {
+
+std::string WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+}
+
+// A playable tune followed by a chunk of an unknown kind, which readers skip, so that the file
+// is exactly size bytes long.
+Bytes PaddedMidi(uint64_t size) {
+    Bytes file = NotesMidi({{0, 300}});
+    const uint64_t padding = size - file.size() - 8;
+    Text(file, "XPAD");
+    BigEndian(file, static_cast<uint32_t>(padding), 4);
+    file.resize(size);
+    return file;
+}
+
+// A format-0 file of one track at the given division and tempo.
+Bytes TempoMidi(uint16_t division, uint32_t microsecondsPerQuarter, const Bytes& events) {
+    Bytes track{0x00, 0xFF, 0x51, 0x03};
+    BigEndian(track, microsecondsPerQuarter, 3);
+    Append(track, events);
+    Append(track, {0x00, 0xFF, 0x2F, 0x00});
+    return MidiFile(0, division, {track});
+}
+
+// At the slowest tempo a file can give (16.7 s a quarter note) and one tick a quarter note,
+// rests of the given number of ticks after one note.
+Bytes SlowestMidi(uint32_t restTicks, int rests) {
+    Bytes events{0x00, 0x90, 69, 110, 0x01, 0x80, 69, 0};
+    for (int i = 0; i < rests; ++i) {
+        Append(events, VarLen(restTicks));
+        Append(events, {0xFF, 0x01, 0x00});  // an empty text event
+    }
+    return TempoMidi(1, 0xFFFFFF, events);
+}
+
+}  // namespace
+
+const std::vector<HostileMusic>& HostileMusicFiles() {
+    static const std::vector<HostileMusic> files = {
+        {"AtTheSizeLimit", true, true,
+         [](const std::filesystem::path& folder) {
+             return WriteFile(folder / "limit.mid", PaddedMidi(kLargestMusicFileBytes));
+         }},
+        {"OverTheSizeLimitByOneByte", false, false,
+         [](const std::filesystem::path& folder) {
+             return WriteFile(folder / "over.mid", PaddedMidi(kLargestMusicFileBytes + 1));
+         }},
+        {"SparseTwoGiB", false, false,
+         [](const std::filesystem::path& folder) {
+             const std::string path = WriteFile(folder / "huge.mid", NotesMidi({{0, 300}}));
+             std::filesystem::resize_file(path, uint64_t{2} << 30);
+             return path;
+         }},
+        {"ShortNote52ms", true, true,
+         [](const std::filesystem::path& folder) {
+             return WriteFile(folder / "short.mid", NotesMidi({{0, 52}}));
+         }},
+        {"ExtremeTempo", true, true,
+         [](const std::filesystem::path& folder) {
+             // A hundred notes of a quarter each, at one microsecond a quarter note.
+             Bytes events{0x00, 0xC0, 0};
+             for (int i = 0; i < 100; ++i) {
+                 const auto key = static_cast<uint8_t>(40 + i % 48);
+                 Append(events, {0x00, 0x90, key, 100, 0x83, 0x60, 0x80, key, 0});
+             }
+             return WriteFile(folder / "fast.mid", TempoMidi(480, 1, events));
+         }},
+        {"LengthPastTheTimersRange", true, false,
+         [](const std::filesystem::path& folder) {
+             // About 30 days: past the 24.8 days that a timer of milliseconds in an int holds.
+             return WriteFile(folder / "month.mid", SlowestMidi(155000, 1));
+         }},
+        {"LengthPastEveryClock", true, false,
+         [](const std::filesystem::path& folder) {
+             // About 4.5e12 s: past the 292 years of a nanosecond clock.
+             return WriteFile(folder / "forever.mid", SlowestMidi(0x0FFFFFFF, 1000));
+         }},
+    };
+    return files;
+}
+
 ScratchDir::ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "plokka-sound-XXXXXX");
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
@@ -114,11 +200,7 @@ ScratchDir::~ScratchDir() {
 }
 
 std::string ScratchDir::Write(const std::string& name, const Bytes& bytes) const {
-    const std::string path = Path(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return WriteFile(dir_ / name, bytes);
 }
 
 std::vector<Stretch> SoundingStretches(const std::string& rawPath, double mergeGapMs) {

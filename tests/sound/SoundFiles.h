@@ -27,6 +27,19 @@ struct MidiNote {
 // lead voice, whose sound starts and stops with its notes; it ends with the last note.
 Bytes NotesMidi(const std::vector<MidiNote>& notes);
 
+// Music files that a careless or hostile choice hands the music player: the limit on a music
+// file's size (16 MiB), a file far past it, a tune so short or so fast that it would loop many
+// times a second, and lengths past every timer. Each writes its file into a folder and gives its
+// path; opens says whether the player must open it, loops whether its end comes within a second.
+struct HostileMusic {
+    const char* name;
+    bool opens;
+    bool loops;
+    std::string (*write)(const std::filesystem::path& folder);
+};
+const std::vector<HostileMusic>& HostileMusicFiles();
+constexpr uint64_t kLargestMusicFileBytes = 16 * 1024 * 1024;
+
 // A 16-bit mono WAV file holding a sine tone of the given length.
 Bytes ToneWav(std::chrono::milliseconds length, int sampleRate = 22050, int frequency = 440);
 

@@ -29,6 +29,8 @@ struct Switches {
     bool musicGoes;
 };
 
+void PrintTo(const Switches& s, std::ostream* os) { *os << s.name; }
+
 class MusicSwitches : public SoundTest, public ::testing::WithParamInterface<Switches> {};
 
 TEST_P(MusicSwitches, StartMusicOpensAndPlaysTheBackgroundMusic) {
@@ -38,9 +40,12 @@ TEST_P(MusicSwitches, StartMusicOpensAndPlaysTheBackgroundMusic) {
     if (GetParam().musicGoes) {
         EXPECT_EQ(player.FileName(), "music.mid");
         EXPECT_EQ(log, (EventLog{"music open", "music play"}));
+        // The file name is set before the open that uses it.
+        EXPECT_EQ(player.opened, (std::vector<std::string>{"music.mid"}));
     } else {
         EXPECT_EQ(player.FileName(), "");
         EXPECT_TRUE(log.empty());
+        EXPECT_TRUE(player.opened.empty());
     }
 }
 
@@ -55,6 +60,7 @@ TEST_P(MusicSwitches, EndOfTheMusicPlaysItAgainFromTheStart) {
         EXPECT_EQ(log, (EventLog{"music close", "music open", "music Play", "music close",
                                  "music open", "music Play"}));
         EXPECT_EQ(player.FileName(), "music.mid");
+        EXPECT_EQ(player.opened, (std::vector<std::string>{"music.mid", "music.mid", "music.mid"}));
     } else {
         EXPECT_TRUE(log.empty());
     }
@@ -85,6 +91,15 @@ TEST_F(SoundTest, PlayEffectIsSilentWithSoundOffButNotWhileHalted) {
 TEST_F(SoundTest, PlayEffectIgnoresSlotsThatAreNotEffects) {
     for (int16_t k : {0, 6, -1}) sound.PlayEffect(k);
     EXPECT_TRUE(waves.played.empty());
+}
+
+TEST_F(SoundTest, AnEffectAskedForWhileOneIsPlayingIsNotPlayed) {
+    // As a window event served during the wait could.
+    waves.whilePlaying = [this] { sound.PlayEffect(2); };
+    sound.PlayEffect(1);
+    waves.whilePlaying = nullptr;
+    sound.PlayEffect(3);
+    EXPECT_EQ(waves.played, (std::vector<std::string>{"one.wav", "three.wav"}));
 }
 
 TEST_F(SoundTest, NoDeviceSwitchesSoundOffAndSaysSo) {

@@ -29,7 +29,7 @@ QPushButton* frmMainMenu::AddButton(const char* caption, int left, int width,
                                     std::function<void()> onClick) {
     auto* button = new QPushButton(QString::fromLatin1(caption), this);
     button->setGeometry(TwipsRect(left, kButtonTop, width, kButtonHeight));
-    button->setFont(ToQFont({"MS Sans Serif", 13.5, true, false}));
+    button->setFont(ToQFont(kButtonFont));
     connect(button, &QPushButton::clicked, this, std::move(onClick));
     return button;
 }

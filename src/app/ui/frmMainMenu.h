@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/MainMenu.h"
+#include "platform/Surface.h"
 
 class QPushButton;
 
@@ -12,6 +13,9 @@ class QPushButton;
 class frmMainMenu : public QWidget {
   public:
     explicit frmMainMenu(MainMenu& logic);
+
+    // The buttons' font, which the program loads while the title window shows.
+    static inline const FontSpec kButtonFont{"MS Sans Serif", 13.5, true, false};
 
     QPushButton* cmdPlay() const { return cmdPlay_; }
     QPushButton* cmdOps() const { return cmdOps_; }

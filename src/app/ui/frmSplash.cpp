@@ -7,46 +7,38 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "app/logo/TitleLogo.h"
 #include "platform/qt/Artwork.h"
-#include "platform/qt/Colours.h"
-#include "platform/qt/Fonts.h"
 #include "platform/qt/Twips.h"
 
-namespace {
-constexpr int32_t kLightGreen = 0x0080FF80;
-}
-
 frmSplash::frmSplash(Actions actions) : actions_(std::move(actions)) {
-    // A tool window: X11 window managers keep it out of the task bar. With the customised hints
-    // and no title hint it has a plain border, no caption and no buttons.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
+    // A tool window: X11 window managers keep it out of the task bar, and it still takes the
+    // keyboard focus when it maps. Frameless, so no platform gives it a caption or buttons:
+    // on Wayland a tool window with only customised hints still gets Qt's own caption.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     // Never shown as a caption; it names the window for the window manager's lists.
     setWindowTitle(QStringLiteral("Plokka"));
     setWindowIcon(PlokkaIcon());
     setFixedSize(TwipsSize(7380, 4245));
     SetBackgroundPicture(this, QColor(96, 156, 224), QColor(36, 64, 140));
 
-    Label1_ = AddLabel("PLOKKA", 1920, 1080);
-    Label1_->setFont(ToQFont({"Arial", 48, true, false}));
-    Label2_ = AddLabel("by Morvaxer", 2640, 2520);
-    Label2_->setFont(ToQFont({"MS Sans Serif", 12, true, true}));
-    Label3_ = AddLabel("CLICK TO CONTINUE!", 2640, 3240);
-    Label3_->setFont(ToQFont({"Arial Black", 8.25, false, false}));
-
-    QPalette green = Label2_->palette();
-    green.setColor(QPalette::WindowText, ToQColor(kLightGreen));
-    Label2_->setPalette(green);
-    QPalette highlight = Label3_->palette();
-    highlight.setColor(QPalette::WindowText, highlight.color(QPalette::HighlightedText));
-    Label3_->setPalette(highlight);
-
-    for (QLabel* label : {Label1_, Label2_, Label3_}) label->adjustSize();
+    Label1_ = AddLabel(kLabel1, 1920, 1080);
+    Label2_ = AddLabel(kLabel2, 2640, 2520);
+    Label3_ = AddLabel(kLabel3, 2640, 3240);
     Centre();
 }
 
-QLabel* frmSplash::AddLabel(const char* text, int left, int top) {
-    auto* label = new QLabel(QString::fromLatin1(text), this);
-    label->move(TwipsToPixels(left), TwipsToPixels(top));
+QLabel* frmSplash::AddLabel(const TitleText& title, int left, int top) {
+    // The texts are pictures drawn from their fonts when the program was built: the window
+    // shows without loading a font. The label takes the picture's size, not one measured by
+    // the label, which would load the fonts.
+    auto* label = new QLabel(this);
+    label->setObjectName(QString::fromLatin1(title.name));
+    label->setAccessibleName(QString::fromLatin1(title.text));
+    const QPixmap picture = TitleLogoPixmap(title, devicePixelRatioF());
+    label->setPixmap(picture);
+    label->setGeometry(QRect(QPoint(TwipsToPixels(left), TwipsToPixels(top)),
+                             picture.deviceIndependentSize().toSize()));
     // Labels draw no background of their own, so the picture shows between the letters.
     label->setAutoFillBackground(false);
     label->setAttribute(Qt::WA_TranslucentBackground);
@@ -62,7 +54,14 @@ void frmSplash::Centre() {
     move(frame.topLeft());
 }
 
-bool frmSplash::ProducesCharacter(const QKeyEvent& event) { return !event.text().isEmpty(); }
+bool frmSplash::ProducesCharacter(const QKeyEvent& event) {
+    // A key pressed with Alt is a system key, which types nothing. Delete types nothing either,
+    // though Qt gives it the character DEL. Control characters (Escape, Backspace, Tab, Enter,
+    // Ctrl with a letter) are characters.
+    if (event.modifiers() & Qt::AltModifier) return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text != QChar(0x7F);
+}
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

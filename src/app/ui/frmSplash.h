@@ -4,11 +4,13 @@
 #include <functional>
 
 class QLabel;
+struct TitleText;
 
 // The title window. A click on the window, on Label1 or on Label2, or a key that produces a
 // character, wherever the focus is, continues: the window closes and `continueFromTitle` runs.
-// A click on Label3 and keys without a character (arrows, function keys) do nothing. Closing
-// the window through the window manager runs `endProgram`, since no other window is open yet.
+// A click on Label3 and keys that type no character (arrows, function keys, Delete, modifiers
+// alone, anything with Alt) do nothing. Closing the window through the window manager runs
+// `endProgram`, since no other window is open yet.
 class frmSplash : public QWidget {
   public:
     struct Actions {
@@ -32,7 +34,7 @@ class frmSplash : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    QLabel* AddLabel(const char* text, int left, int top);
+    QLabel* AddLabel(const TitleText& title, int left, int top);
     // True when the key event is one that continues.
     static bool ProducesCharacter(const QKeyEvent& event);
     void Continue();

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
+#include <QtMath>
 
 namespace {
 
@@ -20,34 +22,86 @@ QRgb UnderGrid(QRgb colour) {
 
 }  // namespace
 
-QImage BackgroundPicture(QSize size, QColor top, QColor bottom) {
+QImage BackgroundPicture(QSize pixels, qreal ratio, QColor top, QColor bottom) {
     // Each row of the gradient is of one colour, and each pixel of a grid line lightens it by
     // the same amount, so the picture is filled row by row: the painter, blending pixel by
     // pixel, took some 5 ms for one window, before the window could show.
-    constexpr int kCell = 16;
-    QImage image(size, QImage::Format_RGB32);
-    const int steps = std::max(1, size.height() - 1);
-    for (int y = 0; y < size.height(); ++y) {
+    const int cell = std::max(1, qRound(16 * ratio));
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    const int steps = std::max(1, pixels.height() - 1);
+    for (int y = 0; y < pixels.height(); ++y) {
         const QRgb gradient = qRgb(Between(top.red(), bottom.red(), y, steps),
                                    Between(top.green(), bottom.green(), y, steps),
                                    Between(top.blue(), bottom.blue(), y, steps));
-        const bool gridRow = y % kCell == 0;
+        const bool gridRow = y % cell == 0;
         const QRgb base = gridRow ? UnderGrid(gradient) : gradient;
         // Where a row of the grid crosses a column, both lines lighten the pixel.
         const QRgb column = UnderGrid(base);
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::fill(row, row + size.width(), base);
-        for (int x = 0; x < size.width(); x += kCell) row[x] = column;
+        std::fill(row, row + pixels.width(), base);
+        for (int x = 0; x < pixels.width(); x += cell) row[x] = column;
     }
     return image;
 }
 
+namespace {
+
+// Keeps a window's background picture as large as the window in device pixels: it is drawn
+// again when the window changes its size or moves to a screen of another scale.
+class BackgroundKeeper : public QObject {
+  public:
+    BackgroundKeeper(QWidget* window, QColor top, QColor bottom)
+        : QObject(window), window_(window), top_(top), bottom_(bottom) {
+        window->installEventFilter(this);
+    }
+
+    void SetColours(QColor top, QColor bottom) {
+        top_ = top;
+        bottom_ = bottom;
+        drawn_ = {};
+        Draw();
+    }
+
+    void Draw() {
+        // At a scale such as 1.5 a window of 417 rows covers 625.5 device rows and shows 626; a
+        // picture of only 417 rows, stretched, repeated its first row along the bottom edge.
+        const qreal ratio = window_->devicePixelRatioF();
+        const QSize pixels(qCeil(window_->width() * ratio), qCeil(window_->height() * ratio));
+        // A window's first showing repeats the size it was given before.
+        if (pixels == drawn_) return;
+        drawn_ = pixels;
+        QPalette palette = window_->palette();
+        palette.setBrush(QPalette::Window,
+                         QPixmap::fromImage(BackgroundPicture(pixels, ratio, top_, bottom_)));
+        window_->setPalette(palette);
+        window_->setAutoFillBackground(true);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::ScreenChangeInternal)
+            Draw();
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+    QColor top_;
+    QColor bottom_;
+    QSize drawn_;
+};
+
+}  // namespace
+
 void SetBackgroundPicture(QWidget* window, QColor top, QColor bottom) {
-    QPalette palette = window->palette();
-    palette.setBrush(QPalette::Window,
-                     QPixmap::fromImage(BackgroundPicture(window->size(), top, bottom)));
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
+    for (QObject* child : window->children()) {
+        if (auto* keeper = dynamic_cast<BackgroundKeeper*>(child)) {
+            keeper->SetColours(top, bottom);
+            return;
+        }
+    }
+    (new BackgroundKeeper(window, top, bottom))->Draw();
 }
 
 QImage IconPicture(int size) {

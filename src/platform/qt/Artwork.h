@@ -8,7 +8,11 @@ class QWidget;
 
 // The program's own pictures, drawn by code: a window background of a soft gradient under a
 // faint grid of cells, and the program icon of four coloured cells.
-QImage BackgroundPicture(QSize size, QColor top, QColor bottom);
+//
+// The background in device pixels for a screen of the given scale (cells of 16 logical pixels).
+QImage BackgroundPicture(QSize pixels, qreal ratio, QColor top, QColor bottom);
+// Gives the window its background picture, and keeps it covering the whole window, pixel for
+// pixel, whatever its size and its screen's scale.
 void SetBackgroundPicture(QWidget* window, QColor top, QColor bottom);
 
 QImage IconPicture(int size);

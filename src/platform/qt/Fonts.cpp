@@ -1,6 +1,46 @@
 #include "platform/qt/Fonts.h"
 
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Lives as the window's child, so fonts are not loaded for a window already gone: whoever needs
+// them then loads them.
+class FontLoader : public QObject {
+  public:
+    FontLoader(QWidget* window, std::vector<FontSpec> fonts)
+        : QObject(window), fonts_(std::move(fonts)) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint, the drawing is handed to the window system before the timer runs.
+            QTimer::singleShot(0, this, [this] {
+                QFontDatabase::families();
+                static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
+                for (const FontSpec& spec : fonts_) {
+                    static_cast<void>(QFontMetrics(ToQFont(spec)).height());
+                }
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::vector<FontSpec> fonts_;
+};
+
+}  // namespace
 
 void InstallFontSubstitutions() {
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
@@ -8,6 +48,20 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitutions("Arial Black", {"Liberation Sans", "DejaVu Sans"});
     QFont::insertSubstitutions("Courier", {"Liberation Mono", "DejaVu Sans Mono"});
 }
+
+namespace {
+
+// Courier's line is one em tall: 16 px at 12 points and 96 dpi, so seventeen printed lines take
+// 272 px and the high-score list fits its 289 px box. The substitute's line is taller (Liberation
+// Mono's is 1.13 em), so the substitute is set as much smaller as makes its line one em of the
+// named size again. Its advance stays fixed, so the columns still line up.
+void FitLineToCourier(QFont& font, double pointSize) {
+    const QFontMetricsF metrics(font);
+    const qreal lineInPoints = metrics.height() * 72.0 / metrics.fontDpi();
+    font.setPointSizeF(pointSize * pointSize / lineInPoints);
+}
+
+}  // namespace
 
 QFont ToQFont(const FontSpec& spec) {
     QFont font(QString::fromStdString(spec.family));
@@ -17,6 +71,13 @@ QFont ToQFont(const FontSpec& spec) {
                    : spec.bold                  ? QFont::Bold
                                                 : QFont::Normal);
     font.setItalic(spec.italic);
-    if (spec.family == "Courier") font.setStyleHint(QFont::Monospace);
+    if (spec.family == "Courier") {
+        font.setStyleHint(QFont::Monospace);
+        FitLineToCourier(font, spec.pointSize);
+    }
     return font;
+}
+
+void LoadFontsOnceDrawn(QWidget* window, std::vector<FontSpec> fonts) {
+    new FontLoader(window, std::move(fonts));
 }

@@ -46,11 +46,34 @@ void SilenceFluidSynth() {
     dlclose(library);
 }
 
+// FluidSynth loads a soundfont's samples in an OpenMP loop, which starts a thread per core:
+// measured, 257 ms of processor time in 86 to 114 ms for each MIDI file opened, against 15 ms
+// in 19 to 28 ms on one thread. The number applies to loops begun from the calling thread,
+// where the music player opens its files.
+void LimitOpenMpToOneThread() {
+    using SetNumThreads = void (*)(int);
+    void* library = dlopen("libgomp.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!library) return;
+    if (auto set = reinterpret_cast<SetNumThreads>(dlsym(library, "omp_set_num_threads"))) set(1);
+    dlclose(library);
+}
+
 void RestoreAlsa(void* library) {
     if (!library) return;
     auto set = reinterpret_cast<SetAlsaErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
     if (set) set(nullptr);
     dlclose(library);
+}
+
+// The mixer opens its device without saying which: the one device the program has open. SDL
+// numbers opened devices from 2 (1 is its legacy device).
+SDL_AudioDeviceID OpenedDevice(const SdlLibrary& sdl) {
+    constexpr SDL_AudioDeviceID kFirst = 2;
+    constexpr SDL_AudioDeviceID kLast = 16;
+    for (SDL_AudioDeviceID id = kFirst; id <= kLast; ++id) {
+        if (sdl.SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -62,28 +85,83 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     // Qt runs the event loop and SDL's events are never read, so SDL must not take over
     // SIGINT and SIGTERM: the program would no longer end when asked to.
     sdl_->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // How the desktop's sound server shows the program's stream, in its volume panel and its
+    // policies (a "game" stream is neither music nor a call).
+    sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Plokka");
+    sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Music and effects");
+    sdl_->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
     if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     sdlStarted_ = true;
     // The MIDI decoder is loaded now rather than at the first music file, so opening the music
     // in a game costs only the file and the soundfont.
     sdl_->Mix_Init(MIX_INIT_MID);
     SilenceFluidSynth();
-    if (sdl_->Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) return;
+    LimitOpenMpToOneThread();
+}
+
+bool SdlAudio::Open() {
+    if (open_ || !sdlStarted_ || openFailed_) return open_;
+    openFailed_ = true;
+    if (sdl_->Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) return false;
     Uint16 format = 0;
     int channels = 0;
-    if (sdl_->Mix_QuerySpec(&frequency_, &format, &channels) == 0) {
+    device_ = OpenedDevice(*sdl_);
+    if (sdl_->Mix_QuerySpec(&frequency_, &format, &channels) == 0 || device_ == 0) {
         sdl_->Mix_CloseAudio();
-        return;
+        return false;
     }
     bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     bufferFrames_ = kBufferFrames;
     open_ = frequency_ > 0 && bytesPerFrame_ > 0;
+    if (!open_) {
+        sdl_->Mix_CloseAudio();
+        return false;
+    }
+    openFailed_ = false;
+    running_ = true;
+    SetRunning(sounding_ > 0);
+    return true;
+}
+
+void SdlAudio::BeginSound() {
+    if (++sounding_ == 1 && open_) SetRunning(true);
+}
+
+void SdlAudio::EndSound() {
+    if (--sounding_ == 0 && open_) SetRunning(false);
+    CloseWhenUnused();
+}
+
+void SdlAudio::SetRunning(bool running) {
+    if (running == running_) return;
+    running_ = running;
+    // SDL 2.26 does not cork a paused device: its thread goes on writing silence to the sound
+    // server, at about 1.5 % of a core on PulseAudio. Held locked, the thread waits instead, and
+    // the stream stays quiet until the lock is given back.
+    sdl_->SDL_PauseAudioDevice(device_, running ? 0 : 1);
+    if (running) {
+        sdl_->SDL_UnlockAudioDevice(device_);
+    } else {
+        sdl_->SDL_LockAudioDevice(device_);
+    }
+}
+
+void SdlAudio::CloseWhenUnused() {
+    if (open_ && holders_ == 0 && sounding_ == 0) CloseOutput();
+}
+
+void SdlAudio::CloseOutput() {
+    // Closing waits for the device's thread, which must not be waiting for the lock.
+    SetRunning(true);
+    sdl_->Mix_CloseAudio();
+    open_ = false;
+    device_ = 0;
 }
 
 void SdlAudio::PrepareInBackground() { PreloadSdlLibrary(); }
 
 SdlAudio::~SdlAudio() {
-    if (open_) sdl_->Mix_CloseAudio();
+    if (open_) CloseOutput();
     if (sdlStarted_) {
         sdl_->Mix_Quit();
         sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -5,15 +5,24 @@
 
 struct SdlLibrary;
 
-// The program's one audio session on SDL2_mixer: SDL's audio subsystem, the mixer's output
-// device and its MIDI decoder, opened by the constructor and closed by the destructor. main()
-// creates one before the players and keeps it for the whole run; the players only borrow it,
-// so it must outlive them. On the user-interface thread, once the application object exists:
+// The program's one audio session on SDL2_mixer: SDL's audio subsystem and the mixer's MIDI
+// decoder, started by the constructor, and the mixer's output stream, opened only when something
+// is about to sound and running only while something does. main() creates one before the
+// players and keeps it for the whole run; the players only borrow it, so it must outlive them.
+// On the user-interface thread, once the application object exists:
 //
 //     SdlAudio audio;
 //     SdlMusicPlayer music(audio);
 //     SdlWavePlayer waves(audio);
 //     Sound sound(state, music, waves, dialogs);
+//
+// A player calls Open() before it hands the mixer anything, keeps a Holder while the mixer holds
+// something of it (an open music file), and a Sounding for as long as its sound plays. On
+// PulseAudio and PipeWire an open stream streams silence, keeps the sound card awake and puts the
+// game in the desktop's volume panel; so with sound off no stream is ever opened, the stream
+// closes whenever nothing is open or sounding (the menus, the options and high-score windows),
+// and while nothing sounds (a paused or halted game keeps its music's place, and with it the
+// stream) the mixer's device is paused and its thread held, so nothing is written to the stream.
 //
 // Music needs a General MIDI soundfont (FluidSynth finds Debian's default-GM one by itself);
 // without one a MIDI file does not open and the game runs without music.
@@ -21,7 +30,7 @@ struct SdlLibrary;
 // SDL2 and SDL2_mixer are opened with the first session (see SdlLibrary.h). When they cannot be
 // opened, or the output cannot be (no sound device, no driver), the session stays closed and
 // the players built on it do nothing. Nothing is reported: the game learns of a missing device
-// only through OutputDeviceCount().
+// only through OutputDeviceCount(), which counts devices without opening a stream.
 class SdlAudio {
   public:
     SdlAudio();
@@ -33,8 +42,42 @@ class SdlAudio {
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    // Opens the mixer's output, paused, unless it is open already; whether it is open. An output
+    // that failed to open is not tried again.
+    bool Open();
     // Whether the mixer's output is open, so that music and effects can sound.
     bool IsOpen() const { return open_; }
+
+    // Keeps the output open for its lifetime (Open() tells whether it is); the output closes,
+    // and its stream with it, once neither a Holder nor a Sounding remains.
+    class Holder {
+      public:
+        explicit Holder(SdlAudio& audio) : audio_(audio) { ++audio_.holders_; }
+        ~Holder() {
+            --audio_.holders_;
+            audio_.CloseWhenUnused();
+        }
+        Holder(const Holder&) = delete;
+        Holder& operator=(const Holder&) = delete;
+
+      private:
+        SdlAudio& audio_;
+    };
+
+    // Keeps the output running for its lifetime; the output pauses when the last one ends.
+    class Sounding {
+      public:
+        explicit Sounding(SdlAudio& audio) : audio_(audio) { audio_.BeginSound(); }
+        ~Sounding() { audio_.EndSound(); }
+        Sounding(const Sounding&) = delete;
+        Sounding& operator=(const Sounding&) = delete;
+
+      private:
+        SdlAudio& audio_;
+    };
+
+    // For tests and diagnostics: whether the output is open and running.
+    bool IsRunning() const { return open_ && running_; }
 
     // The number of sound output devices the audio system reports; 0 when it reports none or
     // could not be started.
@@ -51,9 +94,20 @@ class SdlAudio {
     const SdlLibrary& Sdl() const { return *sdl_; }
 
   private:
+    void BeginSound();
+    void EndSound();
+    void CloseWhenUnused();
+    void CloseOutput();
+    void SetRunning(bool running);
+
     const SdlLibrary* sdl_ = nullptr;
     bool sdlStarted_ = false;
     bool open_ = false;
+    bool openFailed_ = false;
+    uint32_t device_ = 0;
+    int sounding_ = 0;
+    int holders_ = 0;
+    bool running_ = false;
     int frequency_ = 0;
     int bytesPerFrame_ = 0;
     int bufferFrames_ = 0;

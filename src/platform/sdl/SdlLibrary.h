@@ -19,14 +19,18 @@
     F(SDL_Quit)                 \
     F(SDL_GetNumAudioDevices)   \
     F(SDL_Delay)                \
+    F(SDL_GetAudioDeviceStatus) \
+    F(SDL_PauseAudioDevice)     \
+    F(SDL_LockAudioDevice)      \
+    F(SDL_UnlockAudioDevice)    \
+    F(SDL_RWFromConstMem)       \
     F(Mix_Init)                 \
     F(Mix_Quit)                 \
     F(Mix_OpenAudio)            \
     F(Mix_QuerySpec)            \
     F(Mix_CloseAudio)           \
-    F(Mix_LoadMUS)              \
+    F(Mix_LoadMUSType_RW)       \
     F(Mix_FreeMusic)            \
-    F(Mix_GetMusicType)         \
     F(Mix_PlayMusic)            \
     F(Mix_PauseMusic)           \
     F(Mix_ResumeMusic)          \

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "platform/sdl/MidiLength.h"
 #include "platform/sdl/SdlLibrary.h"
@@ -15,11 +11,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// No music file of a game comes near this; a larger one is not read into memory.
-constexpr std::uintmax_t kLargestMidiRead = 16 * 1024 * 1024;
+// No music file of a game comes near this; a larger one is not read.
+constexpr uint64_t kLargestMusicFile = 16 * 1024 * 1024;
 
 // A run that the mixer reports ended after less than this has failed rather than played.
 constexpr std::chrono::milliseconds kShortestRun{100};
+
+// Music ends no sooner than this after it started, so that it loops at most four times a second.
+constexpr std::chrono::milliseconds kShortestLoop{250};
+
+// Lengths past a game's, kept where a clock of nanoseconds still adds them up exactly.
+constexpr Clock::duration kLongestLength = std::chrono::hours(24 * 365 * 100);
+
+// The longest wait of the end timer at a time; a longer one is waited for in steps.
+constexpr std::chrono::hours kLongestWait{1};
 
 // The player that receives the mixer's end-of-music hook, which carries no user data.
 std::atomic<SdlMusicPlayer*> hookTarget{nullptr};
@@ -31,20 +36,37 @@ std::string Lowered(std::string_view word) {
     return lowered;
 }
 
-std::optional<Clock::duration> MidiFileLength(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kLargestMidiRead) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        return std::nullopt;
+// The kinds of music file taken, by the bytes they begin with ('?' stands for any byte).
+// Anything else is refused rather than left to the mixer, which would try each of its tracker
+// decoders on it.
+struct MusicHeader {
+    std::string_view pattern;
+    bool midi;
+};
+constexpr MusicHeader kMusicHeaders[] = {
+    {"MThd", true}, {"RIFF????WAVE", false}, {"OggS", false},     {"fLaC", false},
+    {"ID3", false}, {"\xFF\xFB", false},     {"\xFF\xFA", false},
+};
+
+// Whether the bytes begin as a MIDI file, as another kind of music, or as nothing taken.
+std::optional<bool> IsMidiHeader(const std::vector<uint8_t>& bytes) {
+    for (const auto& header : kMusicHeaders) {
+        if (bytes.size() >= header.pattern.size() &&
+            std::equal(header.pattern.begin(), header.pattern.end(), bytes.begin(),
+                       [](char want, uint8_t got) {
+                           return want == '?' || static_cast<uint8_t>(want) == got;
+                       })) {
+            return header.midi;
+        }
     }
-    const auto length = ReadMidiLength(bytes);
-    // A file without notes sounds nothing, and would loop as fast as it can be opened.
-    if (!length || !length->hasNotes) return std::nullopt;
-    return std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(length->seconds));
+    return std::nullopt;
+}
+
+Clock::duration LoopLength(double seconds) {
+    if (!(seconds < std::chrono::duration<double>(kLongestLength).count())) return kLongestLength;
+    const auto length =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    return std::max<Clock::duration>(length, kShortestLoop);
 }
 
 }  // namespace
@@ -53,20 +75,19 @@ SdlMusicPlayer::SdlMusicPlayer(SdlAudio& audio) : audio_(audio) {
     endTimer_.setSingleShot(true);
     endTimer_.setTimerType(Qt::PreciseTimer);
     endTimer_.callOnTimeout(&context_, [this] { OnEndTimer(); });
-    if (audio_.IsOpen()) {
-        hookTarget.store(this);
-        audio_.Sdl().Mix_HookMusicFinished(&SdlMusicPlayer::MixerFinishedHook);
-    }
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.callOnTimeout(&context_, [this] {
+        if (state_ == State::Closed) Release();
+    });
 }
 
 SdlMusicPlayer::~SdlMusicPlayer() {
-    if (audio_.IsOpen()) {
-        // Setting the hook waits for the mixer's lock, so no hook is running once it returns.
-        audio_.Sdl().Mix_HookMusicFinished(nullptr);
-        SdlMusicPlayer* self = this;
-        hookTarget.compare_exchange_strong(self, nullptr);
-    }
+    // Setting the hook waits for the mixer's lock, so no hook is running once it returns.
+    if (audio_.IsOpen()) audio_.Sdl().Mix_HookMusicFinished(nullptr);
+    SdlMusicPlayer* self = this;
+    hookTarget.compare_exchange_strong(self, nullptr);
     Close();
+    Release();
 }
 
 void SdlMusicPlayer::Command(std::string_view word) {
@@ -86,23 +107,66 @@ void SdlMusicPlayer::Command(std::string_view word) {
 
 void SdlMusicPlayer::Open(const std::string& path) {
     Close();
-    if (!audio_.IsOpen() || !IsPlainFile(path)) return;
-    music_ = audio_.Sdl().Mix_LoadMUS(path.c_str());
-    if (!music_) return;
-    if (audio_.Sdl().Mix_GetMusicType(music_) == MUS_MID) {
-        // The synthesiser takes any file named .mid and fails only once it plays, reporting
-        // the end at once; the game would then reopen the file many times a second. A MIDI
-        // file is therefore played only when its length can be read from it.
-        length_ = MidiFileLength(path);
-        if (!length_) {
-            audio_.Sdl().Mix_FreeMusic(music_);
-            music_ = nullptr;
-            return;
-        }
+    const auto stamp = StampOfPlainFile(path);
+    if (!music_ || !stamp || *stamp != stamp_) {
+        Release();
+        if (!stamp || !Load(path)) return;
+    } else if (!decoderAtRest_ && !Decode()) {
+        Release();
+        return;
     }
-    openPath_ = path;
+    releaseTimer_.stop();
     state_ = State::AtStart;
     playedBefore_ = {};
+}
+
+bool SdlMusicPlayer::Load(const std::string& path) {
+    auto content = ReadPlainFile(path, kLargestMusicFile);
+    if (!content) return false;
+    const auto midi = IsMidiHeader(content->bytes);
+    if (!midi) return false;
+    if (*midi) {
+        // The synthesiser takes any bytes as MIDI and fails only once it plays, reporting the
+        // end at once; the game would then reopen the file many times a second. A MIDI file is
+        // therefore played only when its length can be read from it.
+        const auto length = ReadMidiLength(content->bytes);
+        if (!length || !length->hasNotes) return false;
+        midiLength_ = LoopLength(length->seconds);
+    }
+    bytes_ = std::move(content->bytes);
+    stamp_ = content->stamp;
+    if (Decode()) return true;
+    Release();
+    return false;
+}
+
+bool SdlMusicPlayer::Decode() {
+    // The output opens only for a file that has passed its checks.
+    if (!output_) output_.emplace(audio_);
+    if (!audio_.Open()) {
+        output_.reset();
+        return false;
+    }
+    const SdlLibrary& sdl = audio_.Sdl();
+    hookTarget.store(this);
+    sdl.Mix_HookMusicFinished(&SdlMusicPlayer::MixerFinishedHook);
+    if (music_) sdl.Mix_FreeMusic(music_);
+    ++decoderLoads_;
+    decoderAtRest_ = true;
+    // The mixer reads a MIDI file whole when it loads it, and streams other kinds from the
+    // bytes, which therefore live as long as the decoder.
+    SDL_RWops* source = sdl.SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
+    music_ = source ? sdl.Mix_LoadMUSType_RW(source, midiLength_ ? MUS_MID : MUS_NONE, 1) : nullptr;
+    return music_ != nullptr;
+}
+
+void SdlMusicPlayer::Release() {
+    if (music_) audio_.Sdl().Mix_FreeMusic(music_);
+    music_ = nullptr;
+    output_.reset();
+    bytes_ = {};
+    stamp_ = {};
+    midiLength_.reset();
 }
 
 void SdlMusicPlayer::Play() {
@@ -110,13 +174,18 @@ void SdlMusicPlayer::Play() {
         // The run is numbered before it starts, so that even music that ends at once is
         // reported. The mixer's report of a MIDI run is not wanted: it comes seconds late.
         ++run_;
-        soundingRun_.store(length_ ? 0 : run_);
+        end_ = midiLength_;
+        soundingRun_.store(midiLength_ ? 0 : run_);
+        sounding_.emplace(audio_);
         if (audio_.Sdl().Mix_PlayMusic(music_, 0) != 0) {
             soundingRun_.store(0);
+            sounding_.reset();
             return;
         }
+        decoderAtRest_ = false;
         playedBefore_ = {};
     } else if (state_ == State::Paused) {
+        sounding_.emplace(audio_);
         audio_.Sdl().Mix_ResumeMusic();
     } else {
         if (state_ == State::AtEnd) ReportEndAgain();
@@ -130,6 +199,7 @@ void SdlMusicPlayer::Play() {
 void SdlMusicPlayer::Stop() {
     if (state_ != State::Playing) return;
     audio_.Sdl().Mix_PauseMusic();
+    sounding_.reset();
     playedBefore_ += Clock::now() - resumedAt_;
     state_ = State::Paused;
     endTimer_.stop();
@@ -137,25 +207,29 @@ void SdlMusicPlayer::Stop() {
 
 void SdlMusicPlayer::Rewind() {
     if (state_ == State::Closed || state_ == State::AtStart) return;
-    // The synthesiser, started again on the same music, silences the notes at its very start;
-    // the file is opened afresh instead.
-    const std::string path = openPath_;
-    Open(path);
+    Halt();
+    if (!decoderAtRest_ && !Decode()) {
+        state_ = State::Closed;
+        Release();
+        return;
+    }
+    state_ = State::AtStart;
+    playedBefore_ = {};
 }
 
 void SdlMusicPlayer::Close() {
-    if (!music_) return;
+    if (state_ == State::Closed) return;
     Halt();
-    audio_.Sdl().Mix_FreeMusic(music_);
-    music_ = nullptr;
-    length_.reset();
     state_ = State::Closed;
+    end_.reset();
+    releaseTimer_.start(0);
 }
 
 void SdlMusicPlayer::Halt() {
     endTimer_.stop();
     soundingRun_.store(0);
     audio_.Sdl().Mix_HaltMusic();
+    sounding_.reset();
 }
 
 Clock::duration SdlMusicPlayer::Played() const {
@@ -164,15 +238,17 @@ Clock::duration SdlMusicPlayer::Played() const {
 }
 
 void SdlMusicPlayer::ArmEndTimer() {
-    if (!length_) return;
-    const auto remaining = std::max(*length_ - Played(), Clock::duration::zero());
-    endTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(remaining));
+    if (!end_) return;
+    const auto remaining = std::max(*end_ - Played(), Clock::duration::zero());
+    endTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(
+        std::min<Clock::duration>(remaining, kLongestWait)));
 }
 
 void SdlMusicPlayer::OnEndTimer() {
-    if (state_ != State::Playing || !length_) return;
-    // A timer may fire a little early; the music has ended only once its length has played.
-    if (Played() < *length_) {
+    if (state_ != State::Playing || !end_) return;
+    // A timer may fire a little early, and a long wait is taken in steps; the music has ended
+    // only once its length has played.
+    if (Played() < *end_) {
         ArmEndTimer();
         return;
     }
@@ -181,18 +257,25 @@ void SdlMusicPlayer::OnEndTimer() {
 
 void SdlMusicPlayer::OnMixerFinished(uint64_t run) {
     if (run != run_ || (state_ != State::Playing && state_ != State::Paused)) return;
-    if (Played() < kShortestRun) {
+    const auto played = Played();
+    if (played < kShortestRun) {
         // Music that ends as soon as it starts could not be decoded; a notification would
         // have the game reopen it at once, again and again.
         Halt();
         state_ = State::AtEnd;
         return;
     }
-    Finish();
+    end_ = std::max<Clock::duration>(played, kShortestLoop);
+    if (played >= kShortestLoop) {
+        Finish();
+    } else if (state_ == State::Playing) {
+        ArmEndTimer();
+    }
 }
 
 void SdlMusicPlayer::Finish() {
     Halt();
+    decoderAtRest_ = true;
     playedBefore_ = Played();
     state_ = State::AtEnd;
     // A copy, because the handler may replace itself.

@@ -9,15 +9,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/MusicPlayer.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SoundFile.h"
 
 struct _Mix_Music;
 
 // The background-music player on SDL2_mixer: MIDI through FluidSynth and a General MIDI
-// soundfont, and whatever else SDL2_mixer decodes. Lives on the user-interface thread; every
-// member is called there. SDL2_mixer has one music stream, so a program holds one such player.
+// soundfont, and WAV, Ogg, FLAC and MP3 files through the mixer's own decoders. Lives on the
+// user-interface thread; every member is called there. SDL2_mixer has one music stream, so a
+// program holds one such player.
 //
 // Commands, matched without regard to letter case (any other word does nothing):
 //   "open"   loads FileName() and sets the position to its start; nothing sounds yet. A file
@@ -29,8 +32,16 @@ struct _Mix_Music;
 //   "rewind" sets the position back to the start; music that was playing falls silent.
 //   "close"  frees the file; FileName() keeps its value.
 // A command that finds no open file, or that the mixer cannot carry out (no output, a file
-// that is missing, damaged or not a regular file), does nothing and reports nothing. A MIDI
-// file opens only when it is well formed and strikes at least one note.
+// that is missing, damaged, larger than 16 MiB, of another kind or not a regular file), does
+// nothing and reports nothing. The file is read whole and checked (its kind, its size, its
+// header; a MIDI file must be well formed and strike a note) before any byte of it reaches the
+// mixer, which decodes it from memory.
+//
+// Looping: the game closes and opens the file again at every end. The decoder of a file that is
+// closed is kept until the event loop next runs, so an "open" of the same unchanged file right
+// after its "close" reads nothing and loads no soundfont again. Music that would end sooner
+// than a quarter of a second after it started is taken to end then, so that no file loops more
+// than four times a second.
 //
 // Completion: when playback reaches the end, the player stops the music and calls the
 // completion handler with code 1, always later on the user-interface thread's event loop,
@@ -54,14 +65,19 @@ class SdlMusicPlayer : public MusicPlayer {
         onComplete_ = std::move(onComplete);
     }
 
-    // For tests and diagnostics: whether a file is open, and whether it is sounding now.
-    bool IsOpen() const { return music_ != nullptr; }
+    // For tests and diagnostics: whether a file is open, whether it is sounding now, and how
+    // many times a decoder has been made (for MIDI, each one loads the soundfont).
+    bool IsOpen() const { return state_ != State::Closed; }
     bool IsPlaying() const { return state_ == State::Playing; }
+    int DecoderLoads() const { return decoderLoads_; }
 
   private:
     enum class State { Closed, AtStart, Playing, Paused, AtEnd };
 
     void Open(const std::string& path);
+    bool Load(const std::string& path);
+    bool Decode();
+    void Release();
     void Play();
     void Stop();
     void Rewind();
@@ -81,12 +97,24 @@ class SdlMusicPlayer : public MusicPlayer {
     std::string fileName_;
     std::function<void(int)> onComplete_;
 
+    // The file's bytes, from which the mixer decodes, the stamp they were read under, and the
+    // decoder; all three stay after "close" until Release.
+    std::vector<uint8_t> bytes_;
+    FileStamp stamp_;
     _Mix_Music* music_ = nullptr;
-    std::string openPath_;
+    int decoderLoads_ = 0;
+    // Whether the decoder starts from the beginning when it is played: it does when it is new or
+    // has played to its end. The synthesiser, stopped part-way (paused, or halted by a rewind
+    // or a close), goes on where it stopped whatever the mixer asks, and drops the first notes;
+    // such a decoder is made again from the bytes before the music starts over.
+    bool decoderAtRest_ = false;
     State state_ = State::Closed;
     // The end of the music as its MIDI events give it; unset for other kinds of file, whose end
     // the mixer reports.
-    std::optional<std::chrono::steady_clock::duration> length_;
+    std::optional<std::chrono::steady_clock::duration> midiLength_;
+    // The end of the current run: the MIDI length, or once the mixer has reported the end, the
+    // time played then; never less than the shortest loop.
+    std::optional<std::chrono::steady_clock::duration> end_;
     // Time played before the current stretch of playback, and when that stretch began.
     std::chrono::steady_clock::duration playedBefore_{};
     std::chrono::steady_clock::time_point resumedAt_;
@@ -97,6 +125,11 @@ class SdlMusicPlayer : public MusicPlayer {
     uint64_t run_ = 0;
     std::atomic<uint64_t> soundingRun_{0};
 
+    // Keeps the output open while a decoder exists, and running while the music plays.
+    std::optional<SdlAudio::Holder> output_;
+    std::optional<SdlAudio::Sounding> sounding_;
+
     QObject context_;
     QTimer endTimer_;
+    QTimer releaseTimer_;
 };

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlWavePlayer.h"
 
+#include <filesystem>
+
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SoundFile.h"
 
@@ -11,10 +13,18 @@ using Clock = std::chrono::steady_clock;
 // this much more covers a busy machine's scheduling.
 constexpr std::chrono::milliseconds kWaitMargin{100};
 
+// Asked of the file system only, so that no byte of a file too large is read.
+bool IsSmallEnough(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size <= SdlWavePlayer::kLargestFileBytes;
+}
+
 }  // namespace
 
 void SdlWavePlayer::PlayAndWait(const std::string& path) {
-    if (!audio_.IsOpen() || !IsWaveFile(path)) return;
+    if (!IsSmallEnough(path) || !IsWaveFile(path) || !audio_.Open()) return;
+    const SdlAudio::Sounding sounding(audio_);
     const SdlLibrary& sdl = audio_.Sdl();
     Mix_Chunk* chunk = sdl.Mix_LoadWAV(path.c_str());
     if (!chunk) return;
@@ -22,7 +32,14 @@ void SdlWavePlayer::PlayAndWait(const std::string& path) {
                           2 * audio_.BufferDuration() + kWaitMargin;
     const int channel = sdl.Mix_PlayChannel(-1, chunk, 0);
     if (channel >= 0) {
-        while (sdl.Mix_Playing(channel) && Clock::now() < deadline) sdl.SDL_Delay(1);
+        const auto stillPlaying = [&] {
+            return sdl.Mix_Playing(channel) && Clock::now() < deadline;
+        };
+        if (wait_) {
+            wait_(stillPlaying);
+        } else {
+            while (stillPlaying()) sdl.SDL_Delay(1);
+        }
         sdl.Mix_HaltChannel(channel);
     }
     sdl.Mix_FreeChunk(chunk);

@@ -26,6 +26,7 @@ frmHighScore::frmHighScore(HighScoreWindow& logic)
     setWindowTitle("Plokka Highscores!");
     setWindowIcon(PlokkaIcon());
     resize(TwipsSize(7350, 6090));
+    SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
 
     lblHeader_->setObjectName("lblHeader");
     lblHeader_->setFont(ToQFont(FontSpec{"MS Sans Serif", 18, true, true}));
@@ -59,12 +60,6 @@ void frmHighScore::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     logic_.ClickMain();
-}
-
-void frmHighScore::resizeEvent(QResizeEvent* event) {
-    // The border is sizable, so the picture is drawn again for every size.
-    SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
-    QWidget::resizeEvent(event);
 }
 
 HighScoreScreen::HighScoreScreen(const SharedState& state, HighScoreWindow::Actions actions)

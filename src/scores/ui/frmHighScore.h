@@ -20,7 +20,6 @@ class frmHighScore : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
     HighScoreWindow& logic_;

@@ -89,6 +89,7 @@ frmOptions::frmOptions(SharedState& state, SettingsFile& file, Dialogs& dialogs,
       showMainMenu_(std::move(showMainMenu)) {
     setObjectName("frmOptions");
     setWindowTitle("Game Options");
+    setWindowIcon(PlokkaIcon());
     setFont(ToQFont({"MS Sans Serif", 8.25, true}));
     resize(TwipsSize(7920, 4650));
     SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
@@ -205,9 +206,4 @@ void frmOptions::closeEvent(QCloseEvent* event) {
     // The window lives for the whole run; closing it is the way back to the main menu.
     event->ignore();
     MainMenu();
-}
-
-void frmOptions::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
 }

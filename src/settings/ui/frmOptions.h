@@ -32,7 +32,6 @@ class frmOptions : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void CreateSamples();

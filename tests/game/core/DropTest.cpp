@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "CoreWorld.h"
 
 namespace {
+
+// What a counter panel shows for the value: a space before it and the caret after. Built by
+// appending, as " " + std::to_string(...) makes GCC 12 warn falsely (-Wrestrict) in Release.
+std::string PanelText(long long value) {
+    std::string text = " ";
+    text += std::to_string(value);
+    text += '|';
+    return text;
+}
 
 using Rows = std::vector<std::pair<int, std::string>>;
 
@@ -151,9 +161,9 @@ TEST(Drop, SettleRemovesFullRowsAndScoresThem) {
             expectedLog.push_back("effect " + std::to_string(test.cleared) + " points 2147000000");
         }
         EXPECT_EQ(world.events.log, expectedLog);
-        EXPECT_EQ(Text(world.picpoint), " " + std::to_string(world.state.Points) + "|");
-        EXPECT_EQ(Text(world.picLines), " " + std::to_string(world.state.LineCount) + "|");
-        EXPECT_EQ(Text(world.PicLevel), " " + std::to_string(test.level) + "|");
+        EXPECT_EQ(Text(world.picpoint), PanelText(world.state.Points));
+        EXPECT_EQ(Text(world.picLines), PanelText(world.state.LineCount));
+        EXPECT_EQ(Text(world.PicLevel), PanelText(test.level));
         EXPECT_EQ(world.state.PieceKind, 3);
         EXPECT_EQ(world.state.NextKind, FirstRandomKind(12345));
         EXPECT_EQ(world.Preview(), PreviewOf(world.state.NextKind));
@@ -168,7 +178,7 @@ TEST(Drop, LevelRisesEveryTenRowsDownToTheShortestInterval) {
         EXPECT_EQ(world.state.Level, level);
         EXPECT_EQ(world.tmrDrop.Interval(), level <= 14 ? 3000 - 200 * level : 40)
             << "level " << level;
-        EXPECT_EQ(Text(world.PicLevel), " " + std::to_string(level) + "|");
+        EXPECT_EQ(Text(world.PicLevel), PanelText(level));
     }
 
     // One level per settle, however many rows short the level is.

@@ -7,7 +7,10 @@
 #include <QTest>
 
 #include "Fakes.h"
+#include "WindowPixels.h"
+#include "game/Panels.h"
 #include "game/ui/GameWindowHost.h"
+#include "platform/qt/Artwork.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
 #include "scores/HighScores.h"
@@ -41,6 +44,7 @@ class GameWindow : public testing::Test {
 
 TEST_F(GameWindow, IsAFixedWindowWithoutControlBox) {
     EXPECT_EQ(window->windowTitle(), "Plokka");
+    EXPECT_EQ(window->windowIcon().cacheKey(), PlokkaIcon().cacheKey());
     EXPECT_EQ(window->size(), TwipsSize(4755, 6255));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     const Qt::WindowFlags flags = window->windowFlags();
@@ -49,6 +53,10 @@ TEST_F(GameWindow, IsAFixedWindowWithoutControlBox) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(GameWindow, BackgroundPictureCoversTheWholeWindow) {
+    EXPECT_EQ(EdgePixelsOffThePicture(*window), 0);
 }
 
 TEST_F(GameWindow, ControlsStandAtTheirPlaces) {
@@ -118,6 +126,36 @@ TEST_F(GameWindow, LoadShowsTheStartOfAGame) {
     EXPECT_TRUE(window->tmrDrop().IsRunning());
     EXPECT_EQ(window->tmrDrop().Interval(), 3000);
     EXPECT_FALSE(state.GameHalted);
+}
+
+// Each panel at the largest value its counter holds shows the same ink as the number printed
+// into a box with room to spare, with background left on every side.
+TEST_F(GameWindow, PanelsShowTheirLargestValuesWhole) {
+    struct Case {
+        const char* panel;
+        int32_t value;
+    };
+    for (const Case& c :
+         {Case{"picpoint", 2147483647}, Case{"PicLevel", 32767}, Case{"picLines", 32767}}) {
+        SurfaceWidget* panel = Panel(c.panel);
+        ShowNumber(panel->surface(), c.value);
+        Surface roomy(400, 100);
+        roomy.SetFont(panel->surface().Font());
+        ShowNumber(roomy, c.value);
+        SurfaceWidget roomyWidget(roomy, nullptr);
+        roomyWidget.resize(roomy.PixelWidth(), roomy.PixelHeight());
+
+        const QImage shot = Shot(*panel);
+        SCOPED_TRACE(testing::Message() << c.panel << " at " << shot.devicePixelRatio() << "x");
+        const QRect ink = InkBounds(shot, qRgb(255, 255, 255));
+        const QRect whole = InkBounds(Shot(roomyWidget), qRgb(255, 255, 255));
+        EXPECT_EQ(ink.width(), whole.width());
+        EXPECT_EQ(ink.height(), whole.height());
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_GT(ink.top(), 0);
+        EXPECT_LT(ink.right(), shot.width() - 1);
+        EXPECT_LT(ink.bottom(), shot.height() - 1);
+    }
 }
 
 TEST_F(GameWindow, KeysOnTheWellMoveThePiece) {

@@ -1,0 +1,175 @@
+#!/bin/bash
+# Builds the Debian package from a Release build configured for a system install, checks its
+# contents and fields with dpkg-deb, lintian and appstreamcli, extracts it into a temporary root
+# and runs the extracted program there on a private X server, as the user nobody when the test
+# runs as root, twice: it must start, keep its two files in the player's own folders and end
+# with status 0, and the second run must find them as the first left them; the extracted tree
+# stays as it was.
+#   package_test.sh <source folder> <build folder> <application id> <version>
+set -u
+source_dir=$1
+build=$2
+app_id=$3
+version=$4
+# Everything the unprivileged run reads lives here: the checkout may be in a folder only its
+# owner may enter.
+world=$(mktemp -d)
+chmod 755 "$world"
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+    [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    chmod -R u+w "$world" 2>/dev/null
+    rm -rf "$world"
+}
+trap cleanup EXIT
+trap "exit 1" TERM INT HUP
+
+# shellcheck source=../install/helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../install/helpers.sh"
+
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate Xvfb \
+    xdotool xprop; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/deps.sh test installs it)"
+done
+
+echo "== Release build for a system install in $build"
+cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX=/usr -DPLOKKA_TESTS=OFF -DPLOKKA_BENCHMARKS=OFF >"$world/configure.log" 2>&1 ||
+    { cat "$world/configure.log" >&2; fail "configuring failed"; }
+cmake --build "$build" >"$world/build.log" 2>&1 || { cat "$world/build.log" >&2; fail "the build failed"; }
+if grep -q 'warning:' "$world/build.log"; then
+    grep -A3 'warning:' "$world/build.log" >&2
+    fail "the Release build printed a compiler warning"
+fi
+
+echo "== cpack -G DEB"
+deb="$build/plokka_${version}_$(dpkg --print-architecture).deb"
+rm -f "$deb"
+(cd "$build" && cpack -G DEB) >"$world/cpack.log" 2>&1 || { cat "$world/cpack.log" >&2; fail "cpack failed"; }
+[[ -f "$deb" ]] || { cat "$world/cpack.log" >&2; fail "no package at $deb"; }
+
+echo "== contents"
+dpkg-deb -c "$deb" | tee "$world/contents" | awk '{print $1, $2, $6}' || fail "dpkg-deb -c failed"
+expected=(
+    ./usr/games/plokka
+    "./usr/share/applications/$app_id.desktop"
+    "./usr/share/metainfo/$app_id.metainfo.xml"
+    ./usr/share/man/man6/plokka.6.gz
+    ./usr/share/doc/plokka/copyright
+    ./usr/share/doc/plokka/changelog.gz
+)
+for size in 16 32 48 64 128 256 512; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+for path in "${expected[@]}"; do
+    awk '{print $6}' "$world/contents" | grep -qxF "$path" || fail "the package lacks $path"
+done
+awk '$1 !~ /^d/ {print $6}' "$world/contents" | grep -v -e '^./usr/games/' -e '^./usr/share/' &&
+    fail "the package puts files outside /usr/games and /usr/share"
+
+echo "== fields"
+depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Depends: $depends"
+echo "Recommends: $recommends"
+echo "Size: $(stat -c %s "$deb") bytes"
+# The toolkit comes from dpkg-shlibdeps, the libraries opened at run time from the build.
+for package in libqt6widgets6 libsdl2-2.0-0 libsdl2-mixer-2.0-0; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
+done
+grep -qE "(^|, )timgm6mb-soundfont(,|$)" <<<"$recommends" || fail "Recommends lacks the soundfont"
+
+echo "== lintian"
+root_flag=()
+[[ "$(id -u)" -eq 0 ]] && root_flag=(--allow-root)
+lintian "${root_flag[@]}" --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+
+echo "== extract into a temporary root"
+root="$world/root"
+dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
+timeout 30 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" ||
+    fail "desktop-file-validate rejects the entry"
+grep -qxF "Exec=/usr/games/plokka" "$root/usr/share/applications/$app_id.desktop" ||
+    fail "the entry does not start /usr/games/plokka"
+# The one error left names the metadata's missing licence: no licence has been granted yet.
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$world/appstream.log" 2>&1
+cat "$world/appstream.log"
+grep -E '^[EW]: ' "$world/appstream.log" | grep -v ': metadata-license-missing$' &&
+    fail "appstreamcli reports more than the missing licence"
+
+echo "== run the extracted program on a private X server"
+home="$world/home"
+mkdir "$home"
+runner=()
+if [[ "$(id -u)" -eq 0 ]]; then
+    chown nobody:nogroup "$home"
+    runner=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    # An ordinary user owns the extracted tree; as an installed package, it must not be writable.
+    chmod a-w "$root/usr/games"
+fi
+program="$root/usr/games/plokka"
+touch "$world/before-run"
+sleep 1
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$world/display" 2>"$world/xvfb.log" &
+xvfb_pid=$!
+wait_for 100 test -s "$world/display" || { cat "$world/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$world/display")"
+
+config="$home/.config/plokka/plkconfig.ini"
+scores="$home/.local/share/plokka/Highscore.dat"
+both_files_there() { [[ -s "$config" && -s "$scores" ]]; }
+menu_shown() { [[ -n "$(xdotool search --onlyvisible --name '^Main Menu$' 2>/dev/null)" ]]; }
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# One run: the title window, which must report the application id, a key to leave it, the
+# main menu once both files are there, and Alt+E to end the program with status 0.
+play_once() {  # log
+    local window="" class menu status tries
+    (cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+        "${runner[@]}" "$program") >"$1" 2>&1 &
+    game_pid=$!
+    for ((tries = 200; tries > 0; tries--)); do
+        kill -0 "$game_pid" 2>/dev/null || { cat "$1" >&2; fail "the program ended before it showed a window"; }
+        window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
+        [[ -n "$window" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$window" ]] || { cat "$1" >&2; fail "the program showed no window within 20 s"; }
+    class=$(xprop -id "$window" WM_CLASS)
+    [[ "$class" == "WM_CLASS(STRING) = \"plokka\", \"$app_id\"" ]] ||
+        fail "the window does not report the application id: $class"
+    if [[ ! -e "$config" && ! -e "$scores" ]]; then first_run=yes; else first_run=""; fi
+    timeout 10 xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
+    wait_for 200 both_files_there || { cat "$1" >&2; fail "the files did not appear in $home"; }
+    wait_for 100 menu_shown || fail "no main menu"
+    menu=$(xdotool search --onlyvisible --name '^Main Menu$' | head -n1)
+    timeout 10 xdotool windowfocus --sync "$menu" key alt+e || fail "cannot press Alt+E in the main menu"
+    wait_for 100 game_ended || { cat "$1" >&2; fail "the program did not end"; }
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    [[ "$status" -eq 0 ]] || { cat "$1" >&2; fail "the program ended with status $status"; }
+}
+
+play_once "$world/first-run.log"
+[[ -n "$first_run" ]] || fail "files were made before the title window was left"
+for folder in "$(dirname "$config")" "$(dirname "$scores")"; do
+    [[ "$(stat -c %a "$folder")" == 700 ]] || fail "$folder is not mode 700"
+done
+[[ "$(stat -c %s "$scores")" == 345 ]] || fail "Highscore.dat is not 345 bytes"
+cp "$config" "$world/first.ini"
+cp "$scores" "$world/first.dat"
+
+# A second run reads the same files and keeps them as they are.
+play_once "$world/second-run.log"
+cmp -s "$config" "$world/first.ini" || fail "the second run did not keep plkconfig.ini"
+cmp -s "$scores" "$world/first.dat" || fail "the second run did not keep Highscore.dat"
+
+changed=$(find "$root" -newer "$world/before-run")
+[[ -z "$changed" ]] || fail "the run changed the extracted tree: $changed"
+echo PASS

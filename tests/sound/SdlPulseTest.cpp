@@ -1,0 +1,167 @@
+// The audio session against a real sound server: a PulseAudio of the test's own, with a null
+// sink, read back through the server's own tool, pactl.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AudioSessions.h"
+#include "Fakes.h"
+#include "SoundFiles.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMusicPlayer.h"
+#include "platform/sdl/SdlWavePlayer.h"
+#include "sound/Sound.h"
+
+// SDL's PulseAudio backend leaves an allocation of libpulse behind with every stream it closes;
+// the leak checker reads this when it starts, whatever the environment holds.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool OnPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a command prints on its standard output.
+std::string Output(const std::string& command) {
+    std::string text;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return text;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) text.append(buffer, got);
+    return text;
+}
+
+// A PulseAudio server run as a plain process of the test, with a null sink and a socket in a
+// folder of its own, which SDL and pactl reach through PULSE_SERVER. It refuses to start as
+// root only with a warning, so the test runs alike as root and as a user.
+class PulseServer {
+  public:
+    explicit PulseServer(const ScratchDir& dir) : socket_(dir.Path("pulse.socket")) {
+        const std::string runtime = dir.Path("runtime");
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            setenv("HOME", runtime.c_str(), 1);
+            const std::string protocol =
+                "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1";
+            freopen("/dev/null", "w", stderr);
+            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                   "--disable-shm=yes", "--log-target=stderr", "-L", "module-null-sink", "-L",
+                   protocol.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        server_ = std::make_unique<ScopedEnv>("PULSE_SERVER", "unix:" + socket_);
+        started_ =
+            pid_ > 0 && RunEventsUntil([&] { return Pactl("info").find("Server") == 0; }, 30s);
+    }
+    ~PulseServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Started() const { return started_; }
+
+    std::string Pactl(const std::string& arguments) const {
+        return Output("LC_ALL=C PULSE_SERVER=unix:" + socket_ + " pactl " + arguments +
+                      " 2>/dev/null");
+    }
+    // The server's playback streams, as pactl describes them.
+    std::string Streams() const { return Pactl("list sink-inputs"); }
+
+  private:
+    std::string socket_;
+    pid_t pid_ = -1;
+    std::unique_ptr<ScopedEnv> server_;
+    bool started_ = false;
+};
+
+class PulseSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!OnPath("pulseaudio") || !OnPath("pactl")) {
+            GTEST_SKIP() << "PulseAudio's server or pactl is not installed";
+        }
+        server = std::make_unique<PulseServer>(dir);
+        if (!server->Started()) GTEST_SKIP() << "the PulseAudio server did not start";
+        state.MusicFiles[0] = dir.Write("music.mid", NotesMidi({{0, 5000}}));
+        state.MusicFiles[1] = dir.Write("effect.wav", ToneWav(100ms));
+    }
+
+    // The game's sound on the server, as the program wires it.
+    struct Game {
+        explicit Game(SharedState& state)
+            : music(audio), waves(audio), sound(state, music, waves, dialogs) {}
+        SdlAudio audio;
+        SdlMusicPlayer music;
+        SdlWavePlayer waves;
+        FakeDialogs dialogs;
+        Sound sound;
+    };
+
+    ScratchDir dir;
+    std::unique_ptr<PulseServer> server;
+    ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    SharedState state;
+};
+
+TEST_F(PulseSession, SoundOffOpensNoStreamAtAll) {
+    state.SoundOn = false;
+    Game game(state);
+    game.sound.CheckSoundDevice();
+    EXPECT_TRUE(game.dialogs.shown.empty()) << "the null sink counts as a device";
+    game.sound.StartMusic();
+    game.sound.PlayEffect(1);
+    RunEventsFor(200ms);
+    EXPECT_EQ(server->Pactl("list short sink-inputs"), "");
+}
+
+TEST_F(PulseSession, AStreamExistsOnlyWhileSomethingIsOpenAndRunsOnlyWhileItSounds) {
+    if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    state.SoundOn = true;
+    Game game(state);
+    game.sound.CheckSoundDevice();
+    EXPECT_EQ(server->Pactl("list short sink-inputs"), "") << "counting opened a stream";
+
+    // An effect at the main menu: a stream for its length only.
+    game.sound.PlayEffect(1);
+    EXPECT_EQ(server->Pactl("list short sink-inputs"), "");
+
+    game.sound.StartMusic();
+    ASSERT_TRUE(game.music.IsPlaying());
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return server->Streams().find("Corked: no") != std::string::npos; }, 30s))
+        << server->Streams();
+    const std::string streams = server->Streams();
+    EXPECT_NE(streams.find("application.name = \"Plokka\""), std::string::npos) << streams;
+    EXPECT_NE(streams.find("media.name = \"Music and effects\""), std::string::npos) << streams;
+
+    // The game's pause stops the music and keeps its place, and with it the stream; the device
+    // is paused, so nothing is mixed.
+    game.music.Command("stop");
+    EXPECT_FALSE(game.audio.IsRunning());
+    game.music.Command("play");
+    EXPECT_TRUE(game.audio.IsRunning());
+
+    // Leaving the game closes the music: the stream goes.
+    game.music.Command("stop");
+    game.music.Command("close");
+    EXPECT_TRUE(
+        RunEventsUntil([&] { return server->Pactl("list short sink-inputs").empty(); }, 30s))
+        << server->Streams();
+}
+
+}  // namespace
