@@ -434,7 +434,7 @@ run_as_nobody() {  # folder home log
         leak_options=${leak_options/"${BASH_REMATCH[0]}"/suppressions=$work/lsan.supp}
     fi
     (cd / && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
-        -u XDG_CONFIG_HOME -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy HOME="$2" DISPLAY="$display" \
+        -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME SDL_AUDIODRIVER=dummy HOME="$2" DISPLAY="$display" \
         LSAN_OPTIONS="$leak_options" \
         setpriv --reuid=nobody --regid=nogroup --clear-groups "$1/plokka") >"$3" 2>&1 &
     app_pid=$!
