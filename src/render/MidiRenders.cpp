@@ -1,5 +1,7 @@
 #include "render/MidiRenders.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -11,14 +13,22 @@ constexpr const char* kRendererName = "plokka-midi-render";
 
 }  // namespace
 
+std::filesystem::path FindRenderer(const std::filesystem::path& programFolder,
+                                   const std::filesystem::path& installed) {
+    if (programFolder.empty()) return {};
+    for (const auto& candidate : {programFolder / kRendererName, programFolder / installed}) {
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal();
+    }
+    return {};
+}
+
 MidiRenders::MidiRenders(std::filesystem::path renderer, MidiRenderCache cache,
                          RenderSettings settings)
     : renderer_(std::move(renderer)), cache_(std::move(cache)), settings_(std::move(settings)) {}
 
 MidiRenders MidiRenders::ForThisProgram(int sampleRate) {
-    const std::filesystem::path program = ProgramDirectory();
     return MidiRenders(
-        program.empty() ? std::filesystem::path() : program / kRendererName,
+        FindRenderer(ProgramDirectory(), PLOKKA_RENDERER_FROM_PROGRAM),
         MidiRenderCache(MusicCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))),
         RenderSettings{GameSoundfontOfEnvironment(), sampleRate});
 }

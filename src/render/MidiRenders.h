@@ -10,6 +10,13 @@
 #include "render/MidiRenderCache.h"
 #include "render/RenderProcess.h"
 
+// The renderer of a program in `programFolder`: beside it, as in the build folder and the
+// player's own install, or else at `installed`, relative to that folder, where the build's
+// install layout puts it (../libexec/plokka/plokka-midi-render below /usr/games). Empty when
+// neither is an executable.
+std::filesystem::path FindRenderer(const std::filesystem::path& programFolder,
+                                   const std::filesystem::path& installed);
+
 // MIDI music rendered once, in a child process, into the render cache, for a music player that
 // would otherwise synthesise it live. Lives on the player's thread and never blocks it: a
 // render runs in the background and is looked for again when the music is next opened.
@@ -18,7 +25,7 @@ class MidiRenders {
     // `renderer` is the executable that renders one file (plokka-midi-render).
     MidiRenders(std::filesystem::path renderer, MidiRenderCache cache, RenderSettings settings);
 
-    // For the running program: the renderer beside its executable, the player's own cache
+    // For the running program: its renderer (FindRenderer), the player's own cache
     // folder (from the environment), the soundfont the mixer loads, at `sampleRate`.
     static MidiRenders ForThisProgram(int sampleRate);
 

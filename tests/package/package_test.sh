@@ -55,6 +55,7 @@ echo "== contents"
 dpkg-deb -c "$deb" | tee "$world/contents" | awk '{print $1, $2, $6}' || fail "dpkg-deb -c failed"
 expected=(
     ./usr/games/plokka
+    ./usr/libexec/plokka/plokka-midi-render
     "./usr/share/applications/$app_id.desktop"
     "./usr/share/metainfo/$app_id.metainfo.xml"
     ./usr/share/man/man6/plokka.6.gz
@@ -67,8 +68,9 @@ done
 for path in "${expected[@]}"; do
     awk '{print $6}' "$world/contents" | grep -qxF "$path" || fail "the package lacks $path"
 done
-awk '$1 !~ /^d/ {print $6}' "$world/contents" | grep -v -e '^./usr/games/' -e '^./usr/share/' &&
-    fail "the package puts files outside /usr/games and /usr/share"
+awk '$1 !~ /^d/ {print $6}' "$world/contents" |
+    grep -v -e '^./usr/games/' -e '^./usr/libexec/plokka/' -e '^./usr/share/' &&
+    fail "the package puts files outside /usr/games, /usr/libexec/plokka and /usr/share"
 
 echo "== fields"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -76,8 +78,9 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 echo "Size: $(stat -c %s "$deb") bytes"
-# The toolkit comes from dpkg-shlibdeps, the libraries opened at run time from the build.
-for package in libqt6widgets6 libsdl2-2.0-0 libsdl2-mixer-2.0-0; do
+# The toolkit and the renderer's synthesiser come from dpkg-shlibdeps, the libraries opened at
+# run time from the build.
+for package in libqt6widgets6 libfluidsynth3 libsdl2-2.0-0 libsdl2-mixer-2.0-0; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
 grep -qE "(^|, )timgm6mb-soundfont(,|$)" <<<"$recommends" || fail "Recommends lacks the soundfont"
@@ -112,6 +115,19 @@ else
     chmod a-w "$root/usr/games"
 fi
 program="$root/usr/games/plokka"
+
+echo "== the extracted renderer renders half a second of music, as the program starts it"
+renders="$world/renders"
+mkdir -m 777 "$renders"
+# One note of a quarter at the default tempo: 480 ticks, 0.5 s.
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\15\0\220<d\203\140\200<\0\0\377/\0' >"$world/note.mid"
+chmod 644 "$world/note.mid"
+(cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" "${runner[@]}" \
+    "$root/usr/libexec/plokka/plokka-midi-render" "$world/note.mid" "$renders/note.wav") ||
+    fail "the extracted renderer failed"
+[[ "$(stat -c %s "$renders/note.wav")" == $((44 + 22050 * 4)) ]] ||
+    fail "the render is not half a second of 16-bit stereo at 44100 Hz"
+
 touch "$world/before-run"
 sleep 1
 

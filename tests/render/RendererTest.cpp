@@ -218,4 +218,51 @@ TEST_F(MidiRendersTest, MusicThatCannotBeRenderedIsLeftToPlayLive) {
     }
 }
 
+TEST_F(MidiRendersTest, TheCacheKeepsUnderItsLimitDroppingTheLeastRecentlyPlayed) {
+    const Bytes tunes[] = {NotesMidi({{0, 300}}), NotesMidi({{0, 300, 60}}),
+                           NotesMidi({{0, 300, 64}})};
+    // Room for two renders of these tunes, not three.
+    const uint64_t limit = 2 * PcmWavFileSize(FramesOf(tunes[0], kRate)) + 100;
+    MidiRenders renders(PLOKKA_MIDI_RENDERER, MidiRenderCache(Folder(), limit),
+                        {soundfont_, kRate});
+    const MidiRenderCache cache(Folder(), limit);
+    std::optional<fs::path> made[3];
+    for (int i = 0; i < 3; ++i) {
+        renders.Rendered(tunes[i], Seconds(tunes[i]));
+        made[i] = RenderedOnceDone(renders, tunes[i], Seconds(tunes[i]));
+        ASSERT_TRUE(made[i]) << "tune " << i;
+        EXPECT_LE(cache.TotalBytes(), limit) << "tune " << i;
+        // The first tune is played again before the third is rendered, and stays.
+        if (i == 1) EXPECT_EQ(renders.Rendered(tunes[0], Seconds(tunes[0])), made[0]);
+    }
+    EXPECT_TRUE(fs::exists(*made[0]));
+    EXPECT_FALSE(fs::exists(*made[1]));
+    EXPECT_TRUE(fs::exists(*made[2]));
+}
+
+TEST(FindRenderer, LooksBesideTheProgramThenWhereItsLayoutInstallsIt) {
+    ScratchDir scratch;
+    const fs::path root = scratch.Path("root");
+    const fs::path games = root / "usr" / "games";
+    const fs::path libexec = root / "usr" / "libexec" / "plokka";
+    const fs::path installed = "../libexec/plokka/plokka-midi-render";
+    fs::create_directories(games);
+    fs::create_directories(libexec);
+    const auto place = [](const fs::path& path, fs::perms perms) {
+        std::ofstream(path) << "#!/bin/sh\n";
+        fs::permissions(path, perms);
+    };
+    constexpr auto kExecutable = fs::perms::owner_all;
+    constexpr auto kPlain = fs::perms::owner_read | fs::perms::owner_write;
+
+    EXPECT_EQ(FindRenderer(games, installed), fs::path()) << "none";
+    place(libexec / "plokka-midi-render", kPlain);
+    EXPECT_EQ(FindRenderer(games, installed), fs::path()) << "not executable";
+    fs::permissions(libexec / "plokka-midi-render", kExecutable);
+    EXPECT_EQ(FindRenderer(games, installed), libexec / "plokka-midi-render") << "system layout";
+    place(games / "plokka-midi-render", kExecutable);
+    EXPECT_EQ(FindRenderer(games, installed), games / "plokka-midi-render") << "beside";
+    EXPECT_EQ(FindRenderer({}, installed), fs::path()) << "no program folder";
+}
+
 }  // namespace
