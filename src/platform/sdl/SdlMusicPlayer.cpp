@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlMusicPlayer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -159,7 +161,7 @@ bool SdlMusicPlayer::Decode() {
     const SdlLibrary& sdl = audio_.Sdl();
     hookTarget.store(this);
     sdl.Mix_HookMusicFinished(&SdlMusicPlayer::MixerFinishedHook);
-    if (music_) sdl.Mix_FreeMusic(music_);
+    FreeDecoder();
     ++decoderLoads_;
     decoderAtRest_ = true;
     // A render that has gone from the cache since it was found (another copy of the game may
@@ -174,6 +176,7 @@ bool SdlMusicPlayer::Decode() {
             DecoderOf(sdl, sdl.SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())),
                       midiLength_ ? MUS_MID : MUS_NONE);
     }
+    synthesises_ = music_ && midiLength_ && !render_;
     return music_ != nullptr;
 }
 
@@ -192,9 +195,20 @@ bool SdlMusicPlayer::TakeFinishedRender() {
     return render_.has_value();
 }
 
-void SdlMusicPlayer::Release() {
-    if (music_) audio_.Sdl().Mix_FreeMusic(music_);
+void SdlMusicPlayer::FreeDecoder() {
+    if (!music_) return;
+    audio_.Sdl().Mix_FreeMusic(music_);
     music_ = nullptr;
+    // The synthesiser leaves its soundfont's instrument zones, some ten thousand small blocks,
+    // to the C library, which keeps them (about 12 MB) for later allocations: measured, a game
+    // whose music went over to its render stayed at 49.6 MiB instead of 37.9 MiB. They are
+    // handed back to the system at once.
+    if (synthesises_) malloc_trim(0);
+    synthesises_ = false;
+}
+
+void SdlMusicPlayer::Release() {
+    FreeDecoder();
     output_.reset();
     bytes_ = {};
     stamp_ = {};

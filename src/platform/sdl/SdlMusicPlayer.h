@@ -92,6 +92,7 @@ class SdlMusicPlayer : public MusicPlayer {
     bool Decode();
     std::optional<std::filesystem::path> Render() const;
     bool TakeFinishedRender();
+    void FreeDecoder();
     void Release();
     void Play();
     void Stop();
@@ -120,6 +121,8 @@ class SdlMusicPlayer : public MusicPlayer {
     FileStamp stamp_;
     std::optional<std::filesystem::path> render_;
     _Mix_Music* music_ = nullptr;
+    // Whether the decoder is the synthesiser, playing the MIDI file live.
+    bool synthesises_ = false;
     int decoderLoads_ = 0;
     // Whether the decoder starts from the beginning when it is played: it does when it is new or
     // has played to its end. The synthesiser, stopped part-way (paused, or halted by a rewind
