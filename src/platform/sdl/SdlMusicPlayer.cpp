@@ -199,10 +199,10 @@ void SdlMusicPlayer::FreeDecoder() {
     if (!music_) return;
     audio_.Sdl().Mix_FreeMusic(music_);
     music_ = nullptr;
-    // The synthesiser leaves its soundfont's instrument zones, some ten thousand small blocks,
-    // to the C library, which keeps them (about 12 MB) for later allocations: measured, a game
-    // whose music went over to its render stayed at 49.6 MiB instead of 37.9 MiB. They are
-    // handed back to the system at once.
+    // The synthesiser leaves its soundfont's instrument zones, many small blocks, to the C
+    // library, which keeps them (about 10 MB) for later allocations: measured, a game whose
+    // music went over to its render stayed at 48.4 MiB, where one that started with the render
+    // takes 37.1 MiB. They are handed back to the system at once (39.2 MiB).
     if (synthesises_) malloc_trim(0);
     synthesises_ = false;
 }
