@@ -13,6 +13,11 @@
 #   rss       resident memory 3 s into a game with music (the floor: its idle window)
 #   cpu       processor time over 10 s of that game at level 0 (the floor: idle)
 # and, in three more runs with sound off, the game's processor time without the synthesiser.
+# The music of those runs is synthesised live, as before the render cache: the program's folder
+# holds no renderer. Beside them, with the renderer in the folder and a cache of the run's own
+# (filled by the warm-up run), the same game plays the music from its render (RUNS runs), and a
+# game with a General MIDI tune of eight parts plays it live and from its render (three runs
+# each); the loop gap is measured live and rendered.
 # A second floor, whose button is sized to its text before its window shows (as a window whose
 # controls fit their text is), is timed for start and continue only.
 #
@@ -32,7 +37,7 @@ echo "measure: building in $build (Release)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOKKA_TESTS=OFF \
     -DPLOKKA_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target plokka plokka_floor plokka_xwatch plokka_make_sound_files \
-    bench_game bench_sound measure_music_gap >/dev/null
+    plokka-midi-render bench_game bench_sound measure_music_gap >/dev/null
 
 work=$(mktemp -d /tmp/plokka-measure-XXXXXX)
 xvfb_pid=""
@@ -69,6 +74,7 @@ done
 export SDL_AUDIODRIVER=dummy
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+export XDG_CACHE_HOME="$work/cache"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 ticks=$(getconf CLK_TCK)
 xwatch="$build/plokka_xwatch"
@@ -149,12 +155,18 @@ start_game() {
 }
 stay() { :; }
 
-# A folder with the program, sound files and a plkconfig.ini with sound on (or off).
-make_folder() {  # folder sound
+# A folder with the program, sound files and a plkconfig.ini with sound on (or off); with the
+# renderer beside the program when asked, and the music of one part or eight.
+make_folder() {  # folder sound [live|rendered] [one-part|eight-parts]
     local folder=$1 k
     mkdir -p "$folder"
     cp "$build/plokka" "$folder/plokka"
-    "$build/plokka_make_sound_files" "$folder"
+    if [ "${3:-live}" = rendered ]; then cp "$build/plokka-midi-render" "$folder/"; fi
+    if [ "${4:-one-part}" = eight-parts ]; then
+        "$build/plokka_make_sound_files" "$folder" eight-parts
+    else
+        "$build/plokka_make_sound_files" "$folder"
+    fi
     {
         for colour in 0 255 65280 16711680 65535 16776960 16711935 8421504; do
             printf '%s\r\n' "$colour"
@@ -167,24 +179,37 @@ make_folder() {  # folder sound
 
 make_folder "$work/game" '#TRUE#'
 make_folder "$work/quiet" '#FALSE#'
+make_folder "$work/rendered" '#TRUE#' rendered
+make_folder "$work/eight" '#TRUE#' live eight-parts
+make_folder "$work/eight-rendered" '#TRUE#' rendered eight-parts
 
 echo "measure: a warm-up run of each (the files are created, the caches filled)"
 measure "$work/game/plokka" Plokka "Main Menu" start_game >/dev/null
 measure "$build/plokka_floor" Floor "Floor Next" stay >/dev/null
+measure "$work/rendered/plokka" Plokka "Main Menu" start_game >/dev/null
+measure "$work/eight-rendered/plokka" Plokka "Main Menu" start_game >/dev/null
+renders=$(find "$XDG_CACHE_HOME/plokka" -name '*.wav' 2>/dev/null | wc -l)
+[ "$renders" -eq 2 ] || { echo "measure: the warm-up left $renders renders, not 2" >&2; exit 1; }
 
 : >"$work/program.txt"
 : >"$work/floor.txt"
 : >"$work/quiet.txt"
 : >"$work/sized.txt"
+: >"$work/rendered.txt"
+: >"$work/eight.txt"
+: >"$work/eight-rendered.txt"
 for i in $(seq "$runs"); do
     measure "$work/game/plokka" Plokka "Main Menu" start_game >>"$work/program.txt"
+    measure "$work/rendered/plokka" Plokka "Main Menu" start_game >>"$work/rendered.txt"
     measure "$build/plokka_floor" Floor "Floor Next" stay >>"$work/floor.txt"
     measure_sized_floor >>"$work/sized.txt"
-    echo "measure: run $i of $runs: program $(tail -n 1 "$work/program.txt"), floor $(tail -n 1 "$work/floor.txt"), sized floor $(tail -n 1 "$work/sized.txt")"
+    echo "measure: run $i of $runs: program $(tail -n 1 "$work/program.txt"), rendered music $(tail -n 1 "$work/rendered.txt"), floor $(tail -n 1 "$work/floor.txt"), sized floor $(tail -n 1 "$work/sized.txt")"
 done
 for i in $(seq "$quiet_runs"); do
     measure "$work/quiet/plokka" Plokka "Main Menu" start_game >>"$work/quiet.txt"
-    echo "measure: sound off, run $i of $quiet_runs: $(tail -n 1 "$work/quiet.txt")"
+    measure "$work/eight/plokka" Plokka "Main Menu" start_game >>"$work/eight.txt"
+    measure "$work/eight-rendered/plokka" Plokka "Main Menu" start_game >>"$work/eight-rendered.txt"
+    echo "measure: run $i of $quiet_runs: sound off $(tail -n 1 "$work/quiet.txt"), eight parts live $(tail -n 1 "$work/eight.txt"), rendered $(tail -n 1 "$work/eight-rendered.txt")"
 done
 
 echo "measure: the game's benchmarks"
@@ -194,6 +219,7 @@ echo "measure: the sound layer's benchmarks and the music's loop gap"
 "$build/bench_sound" --benchmark_format=json --benchmark_out="$work/sound.json" \
     --benchmark_out_format=json >/dev/null
 "$build/measure_music_gap" >"$work/gap.txt" 2>"$work/gap.err"
+"$build/measure_music_gap" 6 500 rendered >"$work/gap-rendered.txt" 2>"$work/gap-rendered.err"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$2" '{ print $c }' "$work/$1.txt" | median; }
@@ -226,8 +252,10 @@ row() {  # name unit program floor goal-kind goal
 }
 
 gap=$(awk '/^largest gap/ { print $3 }' "$work/gap.txt")
+gap_rendered=$(awk '/^largest gap/ { print $3 }' "$work/gap-rendered.txt")
+echo "measure: machine load before the table: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 echo
-echo "measure: medians of $runs runs (sound off: $quiet_runs), Release, Xvfb, SDL dummy audio"
+echo "measure: medians of $runs runs (sound off and eight parts: $quiet_runs), Release, Xvfb, SDL dummy audio"
 printf "%-44s %10s %10s %7s  %-16s %s\n" figure program floor ratio goal ""
 row "start to title mapped" ms "$(column program 1)" "$(column floor 1)" x 1.15
 row "start to title drawn" ms "$(column program 2)" "$(column floor 2)" x 1.0
@@ -235,10 +263,18 @@ row "start to title mapped, floor sized to text" ms "$(column program 1)" "$(col
 row "start to title drawn, floor sized to text" ms "$(column program 2)" "$(column sized 2)" - -
 row "title to main menu mapped" ms "$(column program 3)" "$(column floor 3)" "<" 50
 row "title to main menu drawn" ms "$(column program 4)" "$(column floor 4)" - -
-row "RSS in a game with music" KiB "$(column program 5)" "$(column floor 5)" x 1.3
+row "RSS in a game with music, live" KiB "$(column program 5)" "$(column floor 5)" x 1.3
+row "RSS in a game with music, rendered" KiB "$(column rendered 5)" "$(column floor 5)" x 1.3
 row "RSS in a game, sound off" KiB "$(column quiet 5)" "$(column floor 5)" - -
+row "RSS, rendered music against sound off" KiB "$(column rendered 5)" "$(column quiet 5)" x 1.05
+row "RSS, live music against sound off" KiB "$(column program 5)" "$(column quiet 5)" - -
+row "RSS, eight parts rendered against sound off" KiB "$(column eight-rendered 5)" "$(column quiet 5)" x 1.05
+row "RSS, eight parts live against sound off" KiB "$(column eight 5)" "$(column quiet 5)" - -
 row "CPU, 10 s of a game at level 0, sound off" % "$(column quiet 6)" "$(column floor 6)" "<" 0.5
 row "CPU, 10 s of a game at level 0, music" % "$(column program 6)" "$(column floor 6)" - -
+row "CPU, 10 s of that game, music rendered" % "$(column rendered 6)" "$(column floor 6)" - -
+row "CPU, 10 s, eight parts live" % "$(column eight 6)" "$(column floor 6)" - -
+row "CPU, 10 s, eight parts rendered" % "$(column eight-rendered 6)" "$(column floor 6)" "<" 0.5
 row "drop tick" us "$(benchmark game DropTick/1 real_time)" - "<" 10
 row "key press (move)" us "$(benchmark game KeyMove/1 real_time)" - "<" 10
 row "key press (turn)" us "$(benchmark game KeyTurn/1 real_time)" - "<" 10
@@ -247,7 +283,8 @@ row "settle clearing four rows, at 2x" us "$(benchmark game SettleFourRows/2 rea
 row "PlayEffect overhead over a 100 ms wave" ms "$(benchmark sound PlayEffect100ms/iterations:30/manual_time overhead_ms)" - "<" 20
 row "audio session open" ms "$(benchmark sound OpenAudio/iterations:50/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
 row "MIDI file open (soundfont load)" ms "$(benchmark sound OpenMidiFile/iterations:30/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
-row "music loop gap (largest)" ms "$gap" - - -
+row "music loop gap (largest), live" ms "$gap" - "<" 100
+row "music loop gap (largest), rendered" ms "$gap_rendered" - "<" 100
 
 # ---- Sound on a real sound server --------------------------------------------------------
 # The program's processor time on PulseAudio (a server of its own with a null sink, run as a

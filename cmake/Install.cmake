@@ -3,11 +3,13 @@
 # user (the default: the prefix is the player's own ~/.local)
 #   <prefix>/lib/plokka/plokka                         the program
 #   <prefix>/bin/plokka -> ../lib/plokka/plokka         the command on PATH
+#   <prefix>/lib/plokka/plokka-midi-render             renders MIDI music for the cache
 #   The program keeps plkconfig.ini and Highscore.dat beside its real executable, in the
 #   player's own lib/plokka.
 #
 # system (any prefix given on the command line, such as /usr, and the Debian package)
 #   <prefix>/games/plokka                              the program
+#   <prefix>/libexec/plokka/plokka-midi-render         renders MIDI music for the cache
 #   Its folder is not the player's, so the program keeps the two files in the player's
 #   ~/.config/plokka and ~/.local/share/plokka.
 #
@@ -35,7 +37,8 @@ set_property(CACHE PLOKKA_INSTALL_LAYOUT PROPERTY STRINGS user system)
 set(PLOKKA_INSTALL_GAMESDIR games CACHE PATH "Where the system layout puts the program")
 
 if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
-  install(TARGETS plokka RUNTIME DESTINATION lib/plokka)
+  install(TARGETS plokka plokka-midi-render RUNTIME DESTINATION lib/plokka)
+  set(plokka_renderer_from_program plokka-midi-render)
   # The link is relative, so the installed tree still works when moved or installed through
   # DESTDIR. It is made in the build tree and installed as a link, which puts it in the
   # manifest.
@@ -46,10 +49,21 @@ if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
   set(plokka_command bin/plokka)
 elseif(PLOKKA_INSTALL_LAYOUT STREQUAL "system")
   install(TARGETS plokka RUNTIME DESTINATION ${PLOKKA_INSTALL_GAMESDIR})
+  install(TARGETS plokka-midi-render RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/plokka)
   set(plokka_command ${PLOKKA_INSTALL_GAMESDIR}/plokka)
+  cmake_path(ABSOLUTE_PATH PLOKKA_INSTALL_GAMESDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+    OUTPUT_VARIABLE plokka_games_full)
+  file(RELATIVE_PATH plokka_renderer_from_program "${plokka_games_full}"
+    "${CMAKE_INSTALL_FULL_LIBEXECDIR}/plokka/plokka-midi-render")
 else()
   message(FATAL_ERROR "PLOKKA_INSTALL_LAYOUT is ${PLOKKA_INSTALL_LAYOUT}: user or system")
 endif()
+
+# The program finds its MIDI renderer beside itself (the build folder, the user layout), or else
+# at this path relative to its own folder, which holds wherever the installed tree is moved or
+# unpacked (DESTDIR, an extracted package).
+target_compile_definitions(plokka_render_cache PRIVATE
+  PLOKKA_RENDERER_FROM_PROGRAM="${plokka_renderer_from_program}")
 
 # The entry names the command by its absolute path, known only when the install runs.
 install(CODE "

@@ -22,9 +22,10 @@ set(PLOKKA_PACKAGE_MAINTAINER "The Plokka developers <${PLOKKA_CONTACT}>" CACHE 
   "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${PLOKKA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# dpkg-shlibdeps finds the libraries the program links. SDL2 and SDL2_mixer are opened only at
-# run time, so it cannot see them: they are named here. The soundfont is what the MIDI music
-# is played with; Qt's Wayland plugin lets the windows run on a Wayland desktop without XWayland.
+# dpkg-shlibdeps finds the libraries the program and the MIDI renderer link (Qt; FluidSynth for
+# the renderer). SDL2 and SDL2_mixer are opened only at run time, so it cannot see them: they
+# are named here. The soundfont is what the MIDI music is played with; Qt's Wayland plugin lets
+# the windows run on a Wayland desktop without XWayland.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsdl2-mixer-2.0-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, fonts-liberation, qt6-wayland")

@@ -4,6 +4,7 @@ set(PLOKKA_TEST_ENV
   QT_QPA_PLATFORM=offscreen
   SDL_AUDIODRIVER=dummy
   XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime
+  XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/xdg-cache
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")

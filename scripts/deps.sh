@@ -8,11 +8,11 @@ set -euo pipefail
 
 play_packages=(
   build-essential cmake ninja-build
-  qt6-base-dev libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
+  pkg-config qt6-base-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-liberation fonts-dejavu-core qt6-wayland
 )
 test_packages=(
-  pkg-config libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick weston
   desktop-file-utils

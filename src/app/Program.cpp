@@ -11,14 +11,22 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
+#include "render/MidiRenders.h"
 #include "settings/ui/frmOptions.h"
 #include "sound/Sound.h"
 
 struct Program::Audio {
     Audio(SharedState& state, Dialogs& dialogs)
-        : MMc1(session), wave(session, QtEffectWait), sound(state, MMc1, wave, dialogs) {}
+        : renders(MidiRenders::ForThisProgram(kMusicRenderRate)),
+          MMc1(session, &renders),
+          wave(session, QtEffectWait),
+          sound(state, MMc1, wave, dialogs) {}
+
+    // The rate of the mixer's output, so that a render plays without conversion.
+    static constexpr int kMusicRenderRate = 44100;
 
     SdlAudio session;
+    MidiRenders renders;
     SdlMusicPlayer MMc1;
     SdlWavePlayer wave;
     Sound sound;

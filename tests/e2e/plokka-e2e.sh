@@ -500,12 +500,12 @@ visit_options() {  # folder menu
 # --- 5. a folder the player cannot write ----------------------------------------------------
 # The program in a folder its user may not write, with files beside it, run twice as the
 # unprivileged user: the files beside the program start that user's own folders, which keep a
-# result and a saved setting for the second start, without a message. A third run with no home says once that nothing
-# will be kept. The program's folder is never changed.
+# result and a saved setting for the second start, without a message. A third run with no home
+# says once that nothing will be kept. The program's folder is never changed.
 run_unprivileged() {  # folder home log
     (cd / && exec env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
-        -u XDG_CONFIG_HOME -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy HOME="$2" DISPLAY="$display" \
-        "${unprivileged[@]}" "$1/plokka") >"$3" 2>&1 &
+        -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME SDL_AUDIODRIVER=dummy HOME="$2" \
+        DISPLAY="$display" "${unprivileged[@]}" "$1/plokka") >"$3" 2>&1 &
     app_pid=$!
 }
 

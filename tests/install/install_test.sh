@@ -56,6 +56,8 @@ game_dir="$prefix/lib/plokka"
 link="$prefix/bin/plokka"
 [[ -f "$game_dir/plokka" && -x "$game_dir/plokka" && ! -L "$game_dir/plokka" ]] ||
     fail "the program is not at $game_dir/plokka"
+[[ -f "$game_dir/plokka-midi-render" && -x "$game_dir/plokka-midi-render" ]] ||
+    fail "the MIDI renderer is not beside the program, at $game_dir/plokka-midi-render"
 [[ -L "$link" ]] || fail "$link is not a symbolic link"
 [[ $(readlink "$link") == "../lib/plokka/plokka" ]] ||
     fail "$link points to $(readlink "$link"), not ../lib/plokka/plokka"

@@ -3,8 +3,9 @@
 # contents and fields with dpkg-deb, lintian and appstreamcli, extracts it into a temporary root
 # and runs the extracted program there on a private X server, as the user nobody when the test
 # runs as root, twice: it must start, keep its two files in the player's own folders and end
-# with status 0, and the second run must find them as the first left them; the extracted tree
-# stays as it was.
+# with status 0, and the second run must find them as the first left them; a third run plays a
+# game with MIDI music, whose render must appear in the player's cache, so the program found its
+# renderer in /usr/libexec/plokka. The extracted tree stays as it was.
 #   package_test.sh <source folder> <build folder> <application id> <version>
 set -u
 source_dir=$1
@@ -55,6 +56,7 @@ echo "== contents"
 dpkg-deb -c "$deb" | tee "$world/contents" | awk '{print $1, $2, $6}' || fail "dpkg-deb -c failed"
 expected=(
     ./usr/games/plokka
+    ./usr/libexec/plokka/plokka-midi-render
     "./usr/share/applications/$app_id.desktop"
     "./usr/share/metainfo/$app_id.metainfo.xml"
     ./usr/share/man/man6/plokka.6.gz
@@ -67,8 +69,9 @@ done
 for path in "${expected[@]}"; do
     awk '{print $6}' "$world/contents" | grep -qxF "$path" || fail "the package lacks $path"
 done
-awk '$1 !~ /^d/ {print $6}' "$world/contents" | grep -v -e '^./usr/games/' -e '^./usr/share/' &&
-    fail "the package puts files outside /usr/games and /usr/share"
+awk '$1 !~ /^d/ {print $6}' "$world/contents" |
+    grep -v -e '^./usr/games/' -e '^./usr/libexec/plokka/' -e '^./usr/share/' &&
+    fail "the package puts files outside /usr/games, /usr/libexec/plokka and /usr/share"
 
 echo "== fields"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -76,8 +79,9 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Depends: $depends"
 echo "Recommends: $recommends"
 echo "Size: $(stat -c %s "$deb") bytes"
-# The toolkit comes from dpkg-shlibdeps, the libraries opened at run time from the build.
-for package in libqt6widgets6 libsdl2-2.0-0 libsdl2-mixer-2.0-0; do
+# The toolkit and the renderer's synthesiser come from dpkg-shlibdeps, the libraries opened at
+# run time from the build.
+for package in libqt6widgets6 libfluidsynth3 libsdl2-2.0-0 libsdl2-mixer-2.0-0; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package"
 done
 grep -qE "(^|, )timgm6mb-soundfont(,|$)" <<<"$recommends" || fail "Recommends lacks the soundfont"
@@ -112,6 +116,19 @@ else
     chmod a-w "$root/usr/games"
 fi
 program="$root/usr/games/plokka"
+
+echo "== the extracted renderer renders half a second of music, as the program starts it"
+renders="$world/renders"
+mkdir -m 777 "$renders"
+# One note of a quarter at the default tempo: 480 ticks, 0.5 s.
+printf 'MThd\0\0\0\6\0\0\0\1\1\340MTrk\0\0\0\15\0\220<d\203\140\200<\0\0\377/\0' >"$world/note.mid"
+chmod 644 "$world/note.mid"
+(cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" "${runner[@]}" \
+    "$root/usr/libexec/plokka/plokka-midi-render" "$world/note.mid" "$renders/note.wav") ||
+    fail "the extracted renderer failed"
+[[ "$(stat -c %s "$renders/note.wav")" == $((44 + 22050 * 4)) ]] ||
+    fail "the render is not half a second of 16-bit stereo at 44100 Hz"
+
 touch "$world/before-run"
 sleep 1
 
@@ -171,6 +188,32 @@ cp "$scores" "$world/first.dat"
 play_once "$world/second-run.log"
 cmp -s "$config" "$world/first.ini" || fail "the second run did not keep plkconfig.ini"
 cmp -s "$scores" "$world/first.dat" || fail "the second run did not keep Highscore.dat"
+
+# A third run plays a game with music: the program must find its renderer in /usr/libexec and
+# leave the render of the tune in the player's cache.
+{
+    for colour in 0 255 65280 16711680 65535 16776960 16711935 8421504; do printf '%s\r\n' "$colour"; done
+    printf '"%s"\r\n' "$world/note.mid"
+    for _ in 1 2 3 4 5; do printf '""\r\n'; done
+    printf '#TRUE#\r\n90\r\n88\r\n'
+} >"$config"
+[[ "$(id -u)" -eq 0 ]] && chown nobody:nogroup "$config"
+rendered() { compgen -G "$home/.cache/plokka/*.wav" >/dev/null; }
+(cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+    "${runner[@]}" "$program") >"$world/music-run.log" 2>&1 &
+game_pid=$!
+game_window() { [[ -n "$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null)" ]]; }
+wait_for 200 game_window ||
+    fail "the program showed no window for the game with music"
+title=$(xdotool search --onlyvisible --pid "$game_pid" | head -n1)
+timeout 10 xdotool windowfocus --sync "$title" key a || fail "cannot press a key in the title"
+wait_for 100 menu_shown || fail "no main menu before the game with music"
+menu=$(xdotool search --onlyvisible --name '^Main Menu$' | head -n1)
+xdotool mousemove --window "$menu" 52 56 click 1
+wait_for 300 rendered || { cat "$world/music-run.log" >&2; fail "no render in $home/.cache/plokka"; }
+kill -TERM "$game_pid"
+wait "$game_pid"
+game_pid=""
 
 changed=$(find "$root" -newer "$world/before-run")
 [[ -z "$changed" ]] || fail "the run changed the extracted tree: $changed"

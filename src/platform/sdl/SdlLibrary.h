@@ -24,6 +24,7 @@
     F(SDL_LockAudioDevice)      \
     F(SDL_UnlockAudioDevice)    \
     F(SDL_RWFromConstMem)       \
+    F(SDL_RWFromFile)           \
     F(Mix_Init)                 \
     F(Mix_Quit)                 \
     F(Mix_OpenAudio)            \

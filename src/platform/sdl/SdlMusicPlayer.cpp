@@ -1,11 +1,14 @@
 #include "platform/sdl/SdlMusicPlayer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 
 #include "platform/sdl/MidiLength.h"
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SoundFile.h"
+#include "render/MidiRenders.h"
 
 namespace {
 
@@ -69,9 +72,16 @@ Clock::duration LoopLength(double seconds) {
     return std::max<Clock::duration>(length, kShortestLoop);
 }
 
+// The decoder of the music in source, which it takes over; null when there is none or the mixer
+// cannot decode it.
+_Mix_Music* DecoderOf(const SdlLibrary& sdl, SDL_RWops* source, Mix_MusicType type) {
+    return source ? sdl.Mix_LoadMUSType_RW(source, type, 1) : nullptr;
+}
+
 }  // namespace
 
-SdlMusicPlayer::SdlMusicPlayer(SdlAudio& audio) : audio_(audio) {
+SdlMusicPlayer::SdlMusicPlayer(SdlAudio& audio, MidiRenders* renders)
+    : audio_(audio), renders_(renders) {
     endTimer_.setSingleShot(true);
     endTimer_.setTimerType(Qt::PreciseTimer);
     endTimer_.callOnTimeout(&context_, [this] { OnEndTimer(); });
@@ -111,7 +121,7 @@ void SdlMusicPlayer::Open(const std::string& path) {
     if (!music_ || !stamp || *stamp != stamp_) {
         Release();
         if (!stamp || !Load(path)) return;
-    } else if (!decoderAtRest_ && !Decode()) {
+    } else if ((TakeFinishedRender() || !decoderAtRest_) && !Decode()) {
         Release();
         return;
     }
@@ -135,6 +145,7 @@ bool SdlMusicPlayer::Load(const std::string& path) {
     }
     bytes_ = std::move(content->bytes);
     stamp_ = content->stamp;
+    render_ = Render();
     if (Decode()) return true;
     Release();
     return false;
@@ -150,22 +161,58 @@ bool SdlMusicPlayer::Decode() {
     const SdlLibrary& sdl = audio_.Sdl();
     hookTarget.store(this);
     sdl.Mix_HookMusicFinished(&SdlMusicPlayer::MixerFinishedHook);
-    if (music_) sdl.Mix_FreeMusic(music_);
+    FreeDecoder();
     ++decoderLoads_;
     decoderAtRest_ = true;
-    // The mixer reads a MIDI file whole when it loads it, and streams other kinds from the
-    // bytes, which therefore live as long as the decoder.
-    SDL_RWops* source = sdl.SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
-    music_ = source ? sdl.Mix_LoadMUSType_RW(source, midiLength_ ? MUS_MID : MUS_NONE, 1) : nullptr;
+    // A render that has gone from the cache since it was found (another copy of the game may
+    // have evicted it) leaves the file to be synthesised live.
+    music_ =
+        render_ ? DecoderOf(sdl, sdl.SDL_RWFromFile(render_->c_str(), "rb"), MUS_WAV) : nullptr;
+    if (!music_) {
+        render_.reset();
+        // The mixer reads a MIDI file whole when it loads it, and streams other kinds from the
+        // bytes, which therefore live as long as the decoder.
+        music_ =
+            DecoderOf(sdl, sdl.SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size())),
+                      midiLength_ ? MUS_MID : MUS_NONE);
+    }
+    synthesises_ = music_ && midiLength_ && !render_;
     return music_ != nullptr;
 }
 
-void SdlMusicPlayer::Release() {
-    if (music_) audio_.Sdl().Mix_FreeMusic(music_);
+// The render of the open MIDI file when the cache holds one; otherwise the renders start one,
+// and the file plays live meanwhile.
+std::optional<std::filesystem::path> SdlMusicPlayer::Render() const {
+    if (!renders_ || !midiLength_) return std::nullopt;
+    const auto length = ReadMidiLength(bytes_);
+    return length ? renders_->Rendered(bytes_, length->seconds) : std::nullopt;
+}
+
+// Whether a file that plays live has a render by now, to be decoded from in its place.
+bool SdlMusicPlayer::TakeFinishedRender() {
+    if (render_) return false;
+    render_ = Render();
+    return render_.has_value();
+}
+
+void SdlMusicPlayer::FreeDecoder() {
+    if (!music_) return;
+    audio_.Sdl().Mix_FreeMusic(music_);
     music_ = nullptr;
+    // The synthesiser leaves its soundfont's instrument zones, many small blocks, to the C
+    // library, which keeps them (about 10 MB) for later allocations: measured, a game whose
+    // music went over to its render stayed at 48.4 MiB, where one that started with the render
+    // takes 37.1 MiB. They are handed back to the system at once (39.2 MiB).
+    if (synthesises_) malloc_trim(0);
+    synthesises_ = false;
+}
+
+void SdlMusicPlayer::Release() {
+    FreeDecoder();
     output_.reset();
     bytes_ = {};
     stamp_ = {};
+    render_.reset();
     midiLength_.reset();
 }
 

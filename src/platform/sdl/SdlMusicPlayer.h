@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/sdl/SoundFile.h"
 
 struct _Mix_Music;
+class MidiRenders;
 
 // The background-music player on SDL2_mixer: MIDI through FluidSynth and a General MIDI
 // soundfont, and WAV, Ogg, FLAC and MP3 files through the mixer's own decoders. Lives on the
@@ -43,6 +45,14 @@ struct _Mix_Music;
 // than a quarter of a second after it started is taken to end then, so that no file loops more
 // than four times a second.
 //
+// Rendered MIDI: given the program's MidiRenders, the player plays a MIDI file from its render
+// in the cache when there is one (a WAV file, streamed from the disk), at a fraction of the
+// memory and processor time of the synthesiser. Where there is none, "open" starts the render
+// in the background and the file plays live meanwhile; an "open" of the same file after a
+// "close", as at each loop, takes the render once it is done. A render that fails, or cannot be
+// opened, leaves the file playing live. The end of the music is the file's own length either
+// way, so the two sound the same and loop at the same points.
+//
 // Completion: when playback reaches the end, the player stops the music and calls the
 // completion handler with code 1, always later on the user-interface thread's event loop,
 // never from inside Command(). "stop", "rewind" and "close" raise no notification. The
@@ -53,7 +63,8 @@ struct _Mix_Music;
 // start is taken as undecodable and raises no notification.
 class SdlMusicPlayer : public MusicPlayer {
   public:
-    explicit SdlMusicPlayer(SdlAudio& audio);
+    // Without renders, MIDI is always synthesised live. Both must outlive the player.
+    explicit SdlMusicPlayer(SdlAudio& audio, MidiRenders* renders = nullptr);
     ~SdlMusicPlayer() override;
     SdlMusicPlayer(const SdlMusicPlayer&) = delete;
     SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
@@ -66,10 +77,12 @@ class SdlMusicPlayer : public MusicPlayer {
     }
 
     // For tests and diagnostics: whether a file is open, whether it is sounding now, and how
-    // many times a decoder has been made (for MIDI, each one loads the soundfont).
+    // many times a decoder has been made (for live MIDI, each one loads the soundfont), and
+    // whether the open MIDI file plays from its render.
     bool IsOpen() const { return state_ != State::Closed; }
     bool IsPlaying() const { return state_ == State::Playing; }
     int DecoderLoads() const { return decoderLoads_; }
+    bool PlaysRender() const { return IsOpen() && render_.has_value(); }
 
   private:
     enum class State { Closed, AtStart, Playing, Paused, AtEnd };
@@ -77,6 +90,9 @@ class SdlMusicPlayer : public MusicPlayer {
     void Open(const std::string& path);
     bool Load(const std::string& path);
     bool Decode();
+    std::optional<std::filesystem::path> Render() const;
+    bool TakeFinishedRender();
+    void FreeDecoder();
     void Release();
     void Play();
     void Stop();
@@ -94,14 +110,19 @@ class SdlMusicPlayer : public MusicPlayer {
     static void MixerFinishedHook();
 
     SdlAudio& audio_;
+    MidiRenders* renders_;
     std::string fileName_;
     std::function<void(int)> onComplete_;
 
-    // The file's bytes, from which the mixer decodes, the stamp they were read under, and the
-    // decoder; all three stay after "close" until Release.
+    // The file's bytes, from which the mixer decodes, the stamp they were read under, the render
+    // of a MIDI file decoded in their place, and the decoder; all stay after "close" until
+    // Release.
     std::vector<uint8_t> bytes_;
     FileStamp stamp_;
+    std::optional<std::filesystem::path> render_;
     _Mix_Music* music_ = nullptr;
+    // Whether the decoder is the synthesiser, playing the MIDI file live.
+    bool synthesises_ = false;
     int decoderLoads_ = 0;
     // Whether the decoder starts from the beginning when it is played: it does when it is new or
     // has played to its end. The synthesiser, stopped part-way (paused, or halted by a rewind

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AudioSessions.h"
+#include "SoundFiles.h"
+#include "Tunes.h"
+#include "platform/sdl/MidiLength.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMusicPlayer.h"
+#include "render/MidiRenderCache.h"
+#include "render/MidiRenders.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRate = 44100;
+// Well above the synthesiser's dither, well below any note of the tune.
+constexpr int kSoundingLevel = 500;
+// The device writes a buffer of about 23 ms at a time, so a pass's end in the recording is
+// known to within one of them.
+constexpr double kBufferMs = 1024 * 1000.0 / kRate;
+// The player ends a pass by the steady clock, which a loaded machine's device falls behind by
+// some tens of ms; the synthesiser's tail (3 s) or a change of tempo would be far beyond.
+constexpr double kLengthSlackMs = 150;
+
+// The loudest sample the device played from fromMs to toMs of a recording.
+int Loudest(const std::string& recording, double fromMs, double toMs) {
+    std::ifstream in(recording, std::ios::binary);
+    const std::string raw{std::istreambuf_iterator<char>(in), {}};
+    const auto first = static_cast<size_t>(fromMs * kRate / 1000) * 4;
+    const auto last = std::min(raw.size(), static_cast<size_t>(toMs * kRate / 1000) * 4);
+    int loudest = 0;
+    for (size_t at = first; at + 1 < last; at += 2) {
+        const auto sample = static_cast<int16_t>(static_cast<uint8_t>(raw[at]) |
+                                                 static_cast<uint8_t>(raw[at + 1]) << 8);
+        loudest = std::max(loudest, std::abs(int{sample}));
+    }
+    return loudest;
+}
+
+// A player with renders into a cache of the test's own, and the passes it plays as the game
+// loops music: close and open at each end.
+class SdlRenderedMusic : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    }
+
+    MidiRenders Renders(const fs::path& renderer, const fs::path& cache) const {
+        return MidiRenders(renderer, MidiRenderCache(cache),
+                           {GameSoundfont(nullptr, false), kRate});
+    }
+
+    // Plays `passes` passes of the file, each to its end; between passes, once the end is
+    // reported, waits for a render under way (the file stays open, so the device is held and
+    // records nothing) and loops as the game does. Gives where each pass ended in the recording
+    // and whether it played from the render.
+    struct Pass {
+        double endMs;
+        bool rendered;
+    };
+    std::vector<Pass> Play(SdlAudio& audio, MidiRenders& renders, const std::string& file,
+                           int passes) {
+        SdlMusicPlayer music(audio, &renders);
+        std::vector<Pass> played;
+        bool ended = false;
+        music.SetCompletionHandler([&](int) {
+            played.push_back({RecordedMs(RecordingPath(dir)), music.PlaysRender()});
+            ended = true;
+        });
+        music.SetFileName(file);
+        music.Command("open");
+        for (int pass = 0; pass < passes; ++pass) {
+            if (pass > 0) {
+                while (renders.Rendering()) std::this_thread::sleep_for(10ms);
+                music.Command("close");
+                music.Command("open");
+            }
+            ended = false;
+            music.Command("play");
+            EXPECT_TRUE(RunEventsUntil([&] { return ended; }, 60s)) << "pass " << pass;
+        }
+        decoderLoads = music.DecoderLoads();
+        music.Command("close");
+        return played;
+    }
+
+    ScratchDir dir;
+    int decoderLoads = 0;
+};
+
+TEST_F(SdlRenderedMusic, TheRenderedPassPlaysAsLongAsTheLivePassWithEveryPart) {
+    const auto length = 3200ms;
+    const Bytes tune = EightPartTune(length, Parts::kOneAfterAnother);
+    const std::string file = dir.Write("parts.mid", tune);
+    MidiRenders renders = Renders(PLOKKA_MIDI_RENDERER, dir.Path("cache"));
+    std::vector<Pass> passes;
+    Recorded(dir, [&](SdlAudio& audio) { passes = Play(audio, renders, file, 2); });
+    ASSERT_EQ(passes.size(), 2u);
+    // The first pass is synthesised while the render is made, the second streams the render:
+    // a decoder for each, and none more.
+    EXPECT_FALSE(passes[0].rendered);
+    EXPECT_TRUE(passes[1].rendered);
+    EXPECT_EQ(decoderLoads, 2);
+
+    const double starts[] = {0, passes[0].endMs};
+    const double lengths[] = {passes[0].endMs, passes[1].endMs - passes[0].endMs};
+    const double lengthMs = std::chrono::duration<double, std::milli>(length).count();
+    EXPECT_NEAR(lengths[0], lengthMs, kLengthSlackMs);
+    EXPECT_NEAR(lengths[1], lengthMs, kLengthSlackMs);
+    // Each part alone in its eighth, in both passes, about as loud: no instrument is lost and
+    // none moves. The first 200 ms of an eighth are its note's.
+    const std::string recording = RecordingPath(dir);
+    for (int part = 0; part < 8; ++part) {
+        int loudest[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            const double from = starts[pass] + lengthMs * part / 8 + kBufferMs;
+            loudest[pass] = Loudest(recording, from, from + 200 - 2 * kBufferMs);
+            EXPECT_GT(loudest[pass], kSoundingLevel) << "part " << part << ", pass " << pass;
+        }
+        EXPECT_GT(loudest[1], loudest[0] / 2) << "part " << part;
+        EXPECT_LT(loudest[1], loudest[0] * 2) << "part " << part;
+    }
+}
+
+TEST_F(SdlRenderedMusic, MusicThatCannotBeRenderedKeepsPlayingLive) {
+    // A regular file where the cache's folder would be made: unusable even to root.
+    dir.Write("file", Bytes{1});
+    struct Case {
+        const char* name;
+        fs::path renderer;
+        fs::path cache;
+    };
+    const Case cases[] = {
+        {"renderer fails", "/bin/false", dir.Path("cache")},
+        {"no renderer", "", dir.Path("cache")},
+        {"unwritable cache folder", PLOKKA_MIDI_RENDERER, fs::path(dir.Path("file")) / "cache"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir.Write("tune.mid", NotesMidi({{200, 300}, {700, 300, 72}}));
+        MidiRenders renders = Renders(c.renderer, c.cache);
+        std::vector<Pass> passes;
+        const auto heard =
+            Recorded(dir, [&](SdlAudio& audio) { passes = Play(audio, renders, file, 3); });
+        ASSERT_EQ(passes.size(), 3u) << c.name;
+        for (const auto& pass : passes) EXPECT_FALSE(pass.rendered) << c.name;
+        // One decoder, kept from pass to pass: the soundfont is loaded once.
+        EXPECT_EQ(decoderLoads, 1) << c.name;
+        // Both notes of each pass; the rests, longer than a note's release, part them.
+        EXPECT_EQ(heard.size(), 6u) << c.name;
+        EXPECT_FALSE(fs::exists(dir.Path("cache")) && !fs::is_empty(dir.Path("cache"))) << c.name;
+    }
+}
+
+}  // namespace
