@@ -136,9 +136,13 @@ TEST_F(PulseSession, AStreamExistsOnlyWhileSomethingIsOpenAndRunsOnlyWhileItSoun
     game.sound.CheckSoundDevice();
     EXPECT_EQ(server->Pactl("list short sink-inputs"), "") << "counting opened a stream";
 
-    // An effect at the main menu: a stream for its length only.
+    // An effect at the main menu: a stream for its length, held still a moment for the next
+    // sound, and then closed.
     game.sound.PlayEffect(1);
-    EXPECT_EQ(server->Pactl("list short sink-inputs"), "");
+    EXPECT_FALSE(game.audio.IsRunning());
+    EXPECT_TRUE(
+        RunEventsUntil([&] { return server->Pactl("list short sink-inputs").empty(); }, 30s))
+        << server->Streams();
 
     game.sound.StartMusic();
     ASSERT_TRUE(game.music.IsPlaying());

@@ -80,6 +80,11 @@ SDL_AudioDeviceID OpenedDevice(const SdlLibrary& sdl) {
 }  // namespace
 
 SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
+    closeTimer_.setSingleShot(true);
+    closeTimer_.setInterval(kIdleBeforeClosing);
+    closeTimer_.callOnTimeout([this] {
+        if (open_ && holders_ == 0 && sounding_ == 0) CloseOutput();
+    });
     if (!sdl_) return;
     alsa_ = SilenceAlsa();
     sdl_->SDL_SetMainReady();
@@ -152,7 +157,7 @@ void SdlAudio::SetRunning(bool running) {
 }
 
 void SdlAudio::CloseWhenUnused() {
-    if (open_ && holders_ == 0 && sounding_ == 0) CloseOutput();
+    if (open_ && holders_ == 0 && sounding_ == 0) closeTimer_.start();
 }
 
 void SdlAudio::CloseOutput() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 
@@ -20,9 +21,12 @@ struct SdlLibrary;
 // something of it (an open music file), and a Sounding for as long as its sound plays. On
 // PulseAudio and PipeWire an open stream streams silence, keeps the sound card awake and puts the
 // game in the desktop's volume panel; so with sound off no stream is ever opened, the stream
-// closes whenever nothing is open or sounding (the menus, the options and high-score windows),
-// and while nothing sounds (a paused or halted game keeps its music's place, and with it the
-// stream) the mixer's device is paused and its thread held, so nothing is written to the stream.
+// closes once nothing has been open or sounding for kIdleBeforeClosing (the menus, the options
+// and high-score windows), and while nothing sounds (between two effects, or in a paused or
+// halted game, which keeps its music's place) the mixer's device is paused and its thread held,
+// so nothing is written to the stream. The closing waits because closing and opening again
+// would hold up every effect of a game without music by about 50 ms, and an effect plays while
+// the game waits for it.
 //
 // Music needs a General MIDI soundfont (FluidSynth finds Debian's default-GM one by itself);
 // without one a MIDI file does not open and the game runs without music.
@@ -48,8 +52,12 @@ class SdlAudio {
     // Whether the mixer's output is open, so that music and effects can sound.
     bool IsOpen() const { return open_; }
 
+    // How long the output stays open, paused, after the last Holder and Sounding have gone.
+    static constexpr std::chrono::seconds kIdleBeforeClosing{5};
+
     // Keeps the output open for its lifetime (Open() tells whether it is); the output closes,
-    // and its stream with it, once neither a Holder nor a Sounding remains.
+    // and its stream with it, once neither a Holder nor a Sounding has remained for
+    // kIdleBeforeClosing, while the event loop runs.
     class Holder {
       public:
         explicit Holder(SdlAudio& audio) : audio_(audio) { ++audio_.holders_; }
@@ -112,4 +120,5 @@ class SdlAudio {
     int bytesPerFrame_ = 0;
     int bufferFrames_ = 0;
     void* alsa_ = nullptr;
+    QTimer closeTimer_;
 };
