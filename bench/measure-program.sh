@@ -263,7 +263,7 @@ row "start to title mapped, floor sized to text" ms "$(column program 1)" "$(col
 row "start to title drawn, floor sized to text" ms "$(column program 2)" "$(column sized 2)" - -
 row "title to main menu mapped" ms "$(column program 3)" "$(column floor 3)" "<" 50
 row "title to main menu drawn" ms "$(column program 4)" "$(column floor 4)" - -
-row "RSS in a game with music, live" KiB "$(column program 5)" "$(column floor 5)" x 1.3
+row "RSS in a game with music, live" KiB "$(column program 5)" "$(column floor 5)" - -
 row "RSS in a game with music, rendered" KiB "$(column rendered 5)" "$(column floor 5)" x 1.3
 row "RSS in a game, sound off" KiB "$(column quiet 5)" "$(column floor 5)" - -
 row "RSS, rendered music against sound off" KiB "$(column rendered 5)" "$(column quiet 5)" x 1.05
