@@ -471,6 +471,15 @@ step_first_run() {
 }
 
 # --- 3. crafted files --------------------------------------------------------------------------
+# Drops every piece straight down until the game is over; the "Game Over" box, once shown.
+play_to_game_over() {  # game
+    for _ in $(seq 40); do
+        is_shown Loser && break
+        timeout 20 xdotool windowfocus --sync "$1" key --repeat 23 --delay 4 Down 2>/dev/null || true
+    done
+    window Loser
+}
+
 # Waits until the well has settled after the last key, then for the drop tick to move the
 # piece, so that the next three seconds hold no tick.
 after_tick() {
@@ -541,11 +550,7 @@ step_crafted() {
     # Every piece is dropped to the bottom at the spawn column until the well is full. No row
     # fills, so the game ends with 0 points, which equal entry 15: nothing is entered, and the
     # table read from the file is written back.
-    for _ in $(seq 40); do
-        is_shown Loser && break
-        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
-    done
-    over=$(window Loser)
+    over=$(play_to_game_over "$game")
     shot game-over
     press "$over" Return
     again=$(window Continue)
@@ -652,11 +657,7 @@ step_read_only_folder() {
     menu=$(window "Main Menu")
     click "$menu" "${menu_play[@]}"
     game=$(window Plokka)
-    for _ in $(seq 40); do
-        is_shown Loser && break
-        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
-    done
-    over=$(window Loser)
+    over=$(play_to_game_over "$game")
     press "$over" Return
     name=$(window "Top List")
     press "$name" ctrl+a N o b o d y Return
@@ -764,11 +765,7 @@ step_hostile_files() {
 
     # Played to its end, the game tries the folder named over.wav; a new game restarts the
     # music, and is left with End.
-    for _ in $(seq 40); do
-        is_shown Loser && break
-        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
-    done
-    over=$(window Loser)
+    over=$(play_to_game_over "$game")
     press "$over" Return
     again=$(window Continue)
     press "$again" Return
