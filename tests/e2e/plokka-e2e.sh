@@ -20,7 +20,9 @@
 #      of step 2 again, with the same keys and clicks, files and checks; the title window stands
 #      with no frame of the toolkit's around it, and the title and main menu are drawn pixel for
 #      pixel as on X11 at scale 1 and at the device's pixels at scale 2; then a run that the
-#      compositor is told is fixed at the title's size ends on SIGTERM without a sanitizer report.
+#      compositor is told is fixed at the title's size ends on SIGTERM without a sanitizer report;
+#      at scale 1, every window closed through the caption Qt draws goes its own way out, and no
+#      close leaves the program running without a window.
 # Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER   (screenshots and logs go to OUTPUT_FOLDER)
 # Each of the five windows is shot once on its own (title, main-menu, game, options,
 # high-scores .png); the other screenshots show the whole screen at further moments. The Wayland
@@ -355,6 +357,14 @@ fresh_folder() {
     echo "$folder"
 }
 
+# The program started in a fresh folder of that name, the folder in run_folder and its log,
+# in out/, in run_log; the runs on each window system have folders and logs of their own.
+start_fresh() {  # name
+    run_folder=$(fresh_folder "$prefix$1")
+    run_log="$out/$prefix$1-run.log"
+    start_program "$run_folder" "$run_log"
+}
+
 # Lines 9 to 17 as the defaults write them.
 default_tail=$(printf '""\r\n""\r\n""\r\n""\r\n""\r\n""\r\n#FALSE#\r\n90\r\n88\r\n')
 
@@ -412,9 +422,8 @@ step_no_display() {
 # --- 2. a first run ----------------------------------------------------------------------------
 step_first_run() {
     local folder log title menu scores game paused
-    folder=$(fresh_folder "${prefix}first")
-    log="$out/${prefix}first-run.log"
-    start_program "$folder" "$log"
+    start_fresh first
+    folder=$run_folder log=$run_log
     title=$(window Plokka)
     [ "$(window_size "$title")" = "492x283" ] || fail "the title window is not 492x283"
     frameless "$title" || fail "the title window has a frame"
@@ -969,15 +978,61 @@ drawn_at_device_pixels() {  # name
     return 0
 }
 
+# The close button of the caption that Qt draws on Wayland, 18 pixels in from the surface's
+# right edge and 14 down from its top: a click there is the compositor's user closing the window.
+close_by_caption() {  # window
+    local whole=${1#*:} width
+    IFS=x read -r width _ <<<"$whole"
+    click "$whole" $((width / scale - 18)) 14
+}
+
+# Each window closed through its caption goes where its own way out goes, so that no close ever
+# leaves the program running without a window: the options and the high-score list back to the
+# main menu, the game to the high-score list as after End, and that list, once a game was left,
+# or the main menu, ends the program.
+step_wayland_caption_close() {
+    local title menu options scores game
+    start_fresh close
+    title=$(window Plokka)
+    press "$title" p
+    menu=$(window "Main Menu")
+    press "$menu" alt+o
+    options=$(window "Game Options")
+    close_by_caption "$options"
+    menu=$(window "Main Menu")
+    window_gone "Game Options"
+    click "$menu" "${menu_score[@]}"
+    scores=$(window "Plokka Highscores!")
+    close_by_caption "$scores"
+    menu=$(window "Main Menu")
+    window_gone "Plokka Highscores!"
+    click "$menu" "${menu_play[@]}"
+    game=$(window Plokka)
+    close_by_caption "$game"
+    scores=$(window "Plokka Highscores!")
+    window_gone Plokka
+    close_by_caption "$scores"
+    expect_exit 0
+    sanitizer_clean "$run_log" || fail "a sanitizer report in $run_log"
+
+    start_program "$run_folder" "$run_log"
+    title=$(window Plokka)
+    press "$title" p
+    menu=$(window "Main Menu")
+    close_by_caption "$menu"
+    expect_exit 0
+    sanitizer_clean "$run_log" || fail "a sanitizer report in $run_log"
+}
+
 # A run ended by SIGTERM at its title window, which the compositor is told is fixed at its size.
 step_wayland_signal() {
-    local folder log status
-    folder=$(fresh_folder "${prefix}signal")
-    log="$out/${prefix}signal-run.log"
-    start_program "$folder" "$log"
+    local status requests
+    requests=$(($(wc -l <"$weston_log") + 1))
+    start_fresh signal
     window Plokka >/dev/null
-    grep -q 'xdg_toplevel@[0-9]*\.set_min_size(492, 283)' "$weston_log" &&
-        grep -q 'xdg_toplevel@[0-9]*\.set_max_size(492, 283)' "$weston_log" ||
+    tail -n +"$requests" "$weston_log" >"$work/requests.log"
+    grep -q 'xdg_toplevel@[0-9]*\.set_min_size(492, 283)' "$work/requests.log" &&
+        grep -q 'xdg_toplevel@[0-9]*\.set_max_size(492, 283)' "$work/requests.log" ||
         fail "the title window on Wayland is not fixed at 492x283"
     kill -TERM "$app_pid"
     set +e
@@ -987,7 +1042,7 @@ step_wayland_signal() {
     app_pid=""
     # The program has no handler of its own: the signal's default action ends it.
     [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "exit status $status on SIGTERM"
-    sanitizer_clean "$log" || fail "a sanitizer report in $log"
+    sanitizer_clean "$run_log" || fail "a sanitizer report in $run_log"
 }
 
 start_xvfb
@@ -1017,6 +1072,10 @@ for wayland_scale in 1 2; do
     echo "e2e: Wayland at scale $wayland_scale: the first run, windows drawn as on X11, the title frameless"
     step_wayland_signal
     echo "e2e: Wayland at scale $wayland_scale: the title window fixed at its size, SIGTERM"
+    if [ "$wayland_scale" -eq 1 ]; then
+        step_wayland_caption_close
+        echo "e2e: Wayland: each window closed through its caption goes its own way out"
+    fi
     stop_weston
 done
 echo "e2e: passed; screenshots in $out"
