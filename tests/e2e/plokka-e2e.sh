@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Plays the real program on a private X server, with real key presses and clicks:
 #   1. without a display it says so on one line and exits non-zero, having opened nothing;
-#   2. a first run in an empty folder: title, main menu (both files created), the high-score
-#      list and back, a game with keys, pause and resume, the game's End, the program's end
-#      from the high-score window;
+#   2. a first run in an empty folder: the title window with no frame, main menu (both files
+#      created), the high-score list and back, a game with keys, pause and resume, the game's
+#      End, the program's end from the high-score window;
 #   3. a run with a crafted score file and settings: the well's colours and the rotate keys are
 #      the crafted ones, and a game played to its end writes the crafted table back unchanged;
 #   4. a run with a damaged settings file: it is replaced by defaults, the scores are kept; the
@@ -16,12 +16,17 @@
 #   6. a run with sound on and hostile files: Highscore.dat a folder, the music random bytes,
 #      the effects empty, cut short, random, missing, a folder, and one a link out of the
 #      folder; two games (one to its end) run clean, and nothing in or out of the folder changes;
-#   7. on Wayland, in weston's headless compositor, which has no keyboard or pointer: the program
-#      maps the title window at its fixed size, draws it pixel for pixel as on X11, opens no file,
-#      and ends on SIGTERM without a sanitizer report.
+#   7. on Wayland, in weston nested in that X server, at the output scales 1 and 2: the first run
+#      of step 2 again, with the same keys and clicks, files and checks; the title window stands
+#      with no frame of the toolkit's around it, and the title and main menu are drawn pixel for
+#      pixel as on X11 at scale 1 and at the device's pixels at scale 2; then a run that the
+#      compositor is told is fixed at the title's size ends on SIGTERM without a sanitizer report;
+#      at scale 1, every window closed through the caption Qt draws goes its own way out, and no
+#      close leaves the program running without a window.
 # Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER   (screenshots and logs go to OUTPUT_FOLDER)
 # Each of the five windows is shot once on its own (title, main-menu, game, options,
-# high-scores .png); the other screenshots show the whole screen at further moments.
+# high-scores .png); the other screenshots show the whole screen at further moments. The Wayland
+# runs' pictures have the same names after wayland- (scale 1) or wayland-2x- (scale 2).
 set -euo pipefail
 
 program=$1
@@ -29,7 +34,7 @@ out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
-for tool in Xvfb xdotool import convert cmp weston weston-screenshooter od; do
+for tool in Xvfb xdotool xprop import convert identify cmp weston weston-debug; do
     command -v "$tool" >/dev/null || { echo "e2e: $tool is missing" >&2; exit 1; }
 done
 
@@ -65,8 +70,9 @@ fail() {
 
 # --- a private X server ---------------------------------------------------------------------
 # Xvfb picks a free display number itself and writes it to the descriptor given.
+screen_size=(1280 1024)
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen_size[0]}x${screen_size[1]}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
         if [ -s "$work/display" ]; then
@@ -107,22 +113,47 @@ why_not_unprivileged() {
 }
 
 # --- driving the program ---------------------------------------------------------------------
+# The steps reach the windows only through the functions of this part, so the same flow runs on
+# either window system. On X11 the program talks to the X server, which has no window manager.
+# On Wayland it talks to weston, which runs nested in that X server as one X window: weston takes
+# the key presses and clicks sent to that window as its seat's, and shows its output in it, so
+# xdotool drives both and import pictures both. The compositor answers where the X server did:
+# its scene graph says which windows are mapped and where, its protocol log what reached the
+# program.
+platform=x11
+scale=1     # device pixels to a logical pixel
+prefix=""   # put before every screenshot's name
+screen=root # the X window that shows the whole screen
+
 # The program's environment: sound on SDL's dummy device, the toolkit on the X server.
-run_env=(env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy)
+use_x11() {
+    platform=x11 scale=1 prefix="" screen=root
+    run_env=(env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy DISPLAY="$display")
+}
 
 start_program() {  # folder log
-    (cd / && exec "${run_env[@]}" DISPLAY="$display" "$1/plokka" >"$2" 2>&1) &
+    (cd / && exec "${run_env[@]}" "$1/plokka" >"$2" 2>&1) &
     app_pid=$!
 }
 
-# The visible window whose name matches the pattern exactly (letter case ignored), waiting up to
-# ten seconds for it, and then for the program to settle: a key sent while the window is still
-# being set up can be lost.
+# The program's visible windows whose name matches the pattern exactly (letter case ignored),
+# one id a line.
+windows_named() {
+    if [ "$platform" = x11 ]; then
+        timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
+    else
+        wayland_windows "$1"
+    fi
+}
+
+# The window's id once it is shown and has the keyboard, waiting up to twenty seconds for it,
+# and then for the program to settle: a key sent while the window is still being set up can be
+# lost.
 window() {
     local id
-    for _ in $(seq 200); do
-        id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then
+    for _ in $(seq 400); do
+        id=$(windows_named "$1" | head -n 1)
+        if [ -n "$id" ] && has_keyboard "$1"; then
             settled
             echo "$id"
             return 0
@@ -133,27 +164,66 @@ window() {
     fail "no window \"$1\""
 }
 
+# A shown window with that name other than the given one.
+other_window() {  # name id
+    local id
+    for _ in $(seq 400); do
+        id=$(windows_named "$1" | grep -vxF "$2" | head -n 1 || true)
+        [ -n "$id" ] && has_keyboard "$1" && { settled; echo "$id"; return 0; }
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+        sleep 0.05
+    done
+    fail "no second window \"$1\""
+}
+
 window_gone() {
-    for _ in $(seq 200); do
-        [ -z "$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ] && return 0
+    for _ in $(seq 400); do
+        [ -z "$(windows_named "$1")" ] && return 0
         sleep 0.05
     done
     fail "window \"$1\" is still shown"
 }
 
-is_shown() {
-    [ -n "$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ]
+is_shown() { [ -n "$(windows_named "$1")" ]; }
+
+# On X11 each key press focuses its window itself; on Wayland the compositor hands the
+# keyboard to a window as it maps it.
+has_keyboard() { [ "$platform" = x11 ] || wayland_has_keyboard "$1"; }
+
+# The size of the window's content in logical pixels, WxH.
+window_size() {
+    local width height
+    if [ "$platform" = x11 ]; then
+        xdotool getwindowgeometry "$1" | grep -o '[0-9]*x[0-9]*'
+    else
+        IFS=x+ read -r width height _ <<<"${1%%:*}"
+        echo "$((width / scale))x$((height / scale))"
+    fi
+}
+
+# Whether the window stands with no frame around it. On X11 the program asks any window manager
+# for no decorations (the Motif hints' decorations field, flag 2, set to none); on Wayland, where
+# the toolkit draws decorations itself, the surface holds nothing but the content.
+frameless() {
+    local flags decorations
+    if [ "$platform" = x11 ]; then
+        IFS=', ' read -r flags _ decorations _ <<<"$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //')"
+        [ -n "$decorations" ] && [ $((flags & 2)) -ne 0 ] && [ $((decorations)) -eq 0 ]
+    else
+        [ "${1%%:*}" = "${1#*:}" ]
+    fi
 }
 
 # How often each of the program's threads that handle input (its main thread and the one that
-# reads the X connection) has run, with its state: R or D while it works.
+# reads the window system's connection) has run, with its state: R or D while it works.
 input_threads_activity() {
     local task comm stat line
     for task in /proc/"$app_pid"/task/*; do
         [ -d "$task" ] || continue
         comm=""
         read -r comm <"$task/comm" 2>/dev/null || true
-        [ "${task##*/}" = "$app_pid" ] || [ "$comm" = QXcbEventQueue ] || continue
+        [ "${task##*/}" = "$app_pid" ] || [ "$comm" = QXcbEventQueue ] || [ "$comm" = WaylandEventThr ] ||
+            continue
         read -r stat <"$task/stat" 2>/dev/null || continue
         stat=${stat##*) }
         echo "${stat%% *}"
@@ -184,31 +254,63 @@ settled() {
     fail "the program never settled"
 }
 
+# How many key presses the keys make: ctrl+a is two.
+presses_in() {
+    local count=0 key plus
+    for key in "$@"; do
+        plus=${key//[^+]/}
+        count=$((count + ${#plus} + 1))
+    done
+    echo "$count"
+}
+
 press() {  # window keys...
     local id=$1
     shift
-    timeout 10 xdotool windowfocus --sync "$id" key --delay 20 "$@" || fail "keys $* to $id"
+    if [ "$platform" = x11 ]; then
+        timeout 10 xdotool windowfocus --sync "$id" key --delay 20 "$@" || fail "keys $* to $id"
+    else
+        wayland_deliver key "$(presses_in "$@")" timeout 10 xdotool key --delay 20 "$@" ||
+            fail "keys $* to $id"
+    fi
     settled
 }
 
 click() {  # window x y
-    timeout 10 xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "click at $2,$3 in $1"
+    local x y
+    if [ "$platform" = x11 ]; then
+        timeout 10 xdotool mousemove --window "$1" "$2" "$3" click 1 || fail "click at $2,$3 in $1"
+    else
+        IFS=x+ read -r _ _ x y <<<"${1%%:*}"
+        wayland_deliver button 1 timeout 10 xdotool mousemove $((x + $2 * scale)) $((y + $3 * scale)) click 1 ||
+            fail "click at $2,$3 in $1"
+        park_pointer
+    fi
     settled
 }
 
-shot() { import -window root "$out/$1.png" || fail "screenshot $1"; }
+# A picture of the window alone, into the file.
+grab() {  # window file
+    if [ "$platform" = x11 ]; then
+        import -window "$1" "$2"
+    else
+        import -window "$screen" -crop "${1%%:*}" +repage "$2"
+    fi
+}
+
+shot() { import -window "$screen" "$out/$prefix$1.png" || fail "screenshot $prefix$1"; }
 
 # One window alone, once it has finished drawing: two grabs a moment apart must agree.
 window_shot() {  # window name
     local before now
-    before=$(import -window "$1" rgb:- 2>/dev/null | md5sum)
+    before=$(grab "$1" rgb:- 2>/dev/null | md5sum)
     for _ in $(seq 20); do
         sleep 0.1
-        now=$(import -window "$1" rgb:- 2>/dev/null | md5sum)
+        now=$(grab "$1" rgb:- 2>/dev/null | md5sum)
         [ "$now" = "$before" ] && break
         before=$now
     done
-    import -window "$1" "$out/$2.png" || fail "screenshot $2"
+    grab "$1" "$out/$prefix$2.png" || fail "screenshot $prefix$2"
 }
 
 # The raw pixels of a box of the screen, as a checksum, to tell whether anything changed.
@@ -253,6 +355,14 @@ fresh_folder() {
     mkdir -p "$folder"
     cp "$program" "$folder/plokka"
     echo "$folder"
+}
+
+# The program started in a fresh folder of that name, the folder in run_folder and its log,
+# in out/, in run_log; the runs on each window system have folders and logs of their own.
+start_fresh() {  # name
+    run_folder=$(fresh_folder "$prefix$1")
+    run_log="$out/$prefix$1-run.log"
+    start_program "$run_folder" "$run_log"
 }
 
 # Lines 9 to 17 as the defaults write them.
@@ -311,15 +421,16 @@ step_no_display() {
 
 # --- 2. a first run ----------------------------------------------------------------------------
 step_first_run() {
-    local folder title menu scores game paused
-    folder=$(fresh_folder first)
-    start_program "$folder" "$out/first-run.log"
+    local folder log title menu scores game paused
+    start_fresh first
+    folder=$run_folder log=$run_log
     title=$(window Plokka)
-    [ "$(xdotool getwindowgeometry "$title" | grep -o '[0-9]*x[0-9]*')" = "492x283" ] ||
-        fail "the title window is not 492x283"
+    [ "$(window_size "$title")" = "492x283" ] || fail "the title window is not 492x283"
+    frameless "$title" || fail "the title window has a frame"
     [ ! -e "$folder/Highscore.dat" ] && [ ! -e "$folder/plkconfig.ini" ] ||
         fail "files were opened before the title window was left"
     window_shot "$title" title
+    drawn_as_on_x11 title
 
     press "$title" Left F2
     is_shown Plokka || fail "a key without a character left the title window"
@@ -327,6 +438,7 @@ step_first_run() {
     menu=$(window "Main Menu")
     window_gone Plokka
     window_shot "$menu" main-menu
+    drawn_as_on_x11 main-menu
 
     cmp -s "$folder/Highscore.dat" <(blank_scores) || fail "Highscore.dat is not a blank table"
     check_default_config "$folder/plkconfig.ini"
@@ -346,6 +458,7 @@ step_first_run() {
     press "$game" Right Right Right Right Right $(printf 'Down %.0s' $(seq 22))
     press "$game" Left Left Down z x Right
     window_shot "$game" game
+    drawn_at_device_pixels game
 
     click "$game" "${game_pause[@]}"
     paused=$(window Paused)
@@ -363,9 +476,19 @@ step_first_run() {
     click "$scores" "${scores_button[@]}"
     expect_exit 0
     cmp -s "$folder/Highscore.dat" <(blank_scores) || fail "an abandoned game changed Highscore.dat"
+    sanitizer_clean "$log" || fail "a sanitizer report in $log"
 }
 
 # --- 3. crafted files --------------------------------------------------------------------------
+# Drops every piece straight down until the game is over; the "Game Over" box, once shown.
+play_to_game_over() {  # game
+    for _ in $(seq 40); do
+        is_shown Loser && break
+        timeout 20 xdotool windowfocus --sync "$1" key --repeat 23 --delay 4 Down 2>/dev/null || true
+    done
+    window Loser
+}
+
 # Waits until the well has settled after the last key, then for the drop tick to move the
 # piece, so that the next three seconds hold no tick.
 after_tick() {
@@ -436,11 +559,7 @@ step_crafted() {
     # Every piece is dropped to the bottom at the spawn column until the well is full. No row
     # fills, so the game ends with 0 points, which equal entry 15: nothing is entered, and the
     # table read from the file is written back.
-    for _ in $(seq 40); do
-        is_shown Loser && break
-        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
-    done
-    over=$(window Loser)
+    over=$(play_to_game_over "$game")
     shot game-over
     press "$over" Return
     again=$(window Continue)
@@ -509,18 +628,6 @@ run_unprivileged() {  # folder home log
     app_pid=$!
 }
 
-# A visible window with the name other than the given one, waiting up to ten seconds for it.
-other_window() {  # name id
-    local id
-    for _ in $(seq 200); do
-        id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vx "$2" | head -n 1 || true)
-        [ -n "$id" ] && { settled; echo "$id"; return 0; }
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
-        sleep 0.05
-    done
-    fail "no second window \"$1\""
-}
-
 # The crafted table with entry 15 at -1 points (bytes 282 to 285), so that a game ending with
 # none enters it.
 open_table_scores() {
@@ -566,11 +673,7 @@ step_read_only_folder() {
     menu=$(window "Main Menu")
     click "$menu" "${menu_play[@]}"
     game=$(window Plokka)
-    for _ in $(seq 40); do
-        is_shown Loser && break
-        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
-    done
-    over=$(window Loser)
+    over=$(play_to_game_over "$game")
     press "$over" Return
     name=$(window "Top List")
     press "$name" ctrl+a N o b o d y Return
@@ -678,11 +781,7 @@ step_hostile_files() {
 
     # Played to its end, the game tries the folder named over.wav; a new game restarts the
     # music, and is left with End.
-    for _ in $(seq 40); do
-        is_shown Loser && break
-        timeout 20 xdotool windowfocus --sync "$game" key --repeat 23 --delay 4 Down 2>/dev/null || true
-    done
-    over=$(window Loser)
+    over=$(play_to_game_over "$game")
     press "$over" Return
     again=$(window Continue)
     press "$again" Return
@@ -707,79 +806,241 @@ step_hostile_files() {
 }
 
 # --- 7. Wayland ---------------------------------------------------------------------------------
+# weston nested in the X server: one output of 640x480 logical pixels in an X window at the
+# screen's top-left corner, as large as the scale makes it.
 wayland_runtime="$work/wayland-runtime"
-wayland_socket=plokka-e2e
+output_size=(640 480)
 
-start_weston() {
-    mkdir -m 700 "$wayland_runtime"
-    # The screenshooter works only with the debugging protocols on, and a picture needs a renderer.
-    XDG_RUNTIME_DIR="$wayland_runtime" weston --backend=headless-backend.so --use-pixman \
-        --socket="$wayland_socket" --width=1280 --height=1024 --no-config --idle-time=0 --debug \
-        --logger-scopes=log,proto --log="$out/weston.log" >"$work/weston.out" 2>&1 &
+# Without a panel, whose clock would change the screen; without animations, which would leave a
+# closed window fading in a picture; without key repeat, so that a press that reaches the
+# program late is never taken for a held key.
+cat >"$work/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff204060
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+[keyboard]
+repeat-rate=0
+INI
+
+start_weston() {  # scale
+    local socket=plokka-e2e-$1
+    weston_log="$out/weston-$1x.log"
+    mkdir -p -m 700 "$wayland_runtime"
+    # The debugging protocols give the scene graph; the protocol log shows what the program got.
+    XDG_RUNTIME_DIR="$wayland_runtime" weston --backend=x11-backend.so --use-pixman --socket="$socket" \
+        --width="${output_size[0]}" --height="${output_size[1]}" --scale="$1" --config="$work/weston.ini" \
+        --debug --logger-scopes=log,proto --log="$weston_log" >"$work/weston.out" 2>&1 &
     weston_pid=$!
+    screen=""
     for _ in $(seq 200); do
-        [ -S "$wayland_runtime/$wayland_socket" ] && return 0
+        if [ -S "$wayland_runtime/$socket" ]; then
+            screen=$(timeout 5 xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1 || true)
+            [ -n "$screen" ] && break
+        fi
         kill -0 "$weston_pid" 2>/dev/null || break
         sleep 0.05
     done
-    cat "$work/weston.out" >&2
-    fail "weston did not start"
+    if [ -z "$screen" ]; then
+        cat "$work/weston.out" >&2
+        fail "weston did not start"
+    fi
+    timeout 10 xdotool windowfocus --sync "$screen" || fail "weston's window does not take the keyboard"
+    wayland_env=(env XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY="$socket")
+    # The shell's own client draws the background, and with it the pointer over it.
+    for _ in $(seq 400); do
+        scene_graph | grep -q ', background for output ' && break
+        sleep 0.05
+    done
+    park_pointer
 }
 
-# The compositor's whole screen, taken by its own screenshooter, as out/NAME.png.
-wayland_shot() {  # name
-    local shots="$work/wayland-shots"
-    rm -rf "$shots" && mkdir "$shots"
-    (cd "$shots" && XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY="$wayland_socket" \
-        timeout 10 weston-screenshooter) >/dev/null 2>&1 || fail "weston-screenshooter failed"
-    mv "$shots"/*.png "$out/$1.png" || fail "no screenshot from weston"
+stop_weston() {
+    kill "$weston_pid" 2>/dev/null || true
+    wait "$weston_pid" 2>/dev/null || true
+    weston_pid=""
+}
+
+use_wayland() {  # scale
+    platform=wayland scale=$1 prefix=wayland-
+    [ "$1" -eq 1 ] || prefix=wayland-$1x-
+    start_weston "$1"
+    # Qt's Wayland client and the graphics driver it loads leave allocations behind at the end;
+    # the leak checker can tell them by name (tests/lsan.supp) only from whole stacks, which its
+    # fast unwinder does not take through those libraries.
+    run_env=(env -u DISPLAY SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=wayland "${wayland_env[@]:1}"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0")
+}
+
+scene_graph() { "${wayland_env[@]}" timeout 10 weston-debug scene-graph 2>/dev/null || true; }
+
+# The program's mapped top-level windows of that title (letter case ignored), each as the box of
+# its content and the box of its whole surface, in the X server's pixels: WxH+X+Y:WxH+X+Y. The
+# content is what the toolkit marks opaque, which leaves out its decoration with the round
+# corners. Qt marks it only on a window's first showing; a window shown again has Qt's
+# decoration, a caption of 30 pixels above and a border of 3 at the other sides.
+wayland_windows() {  # title
+    scene_graph | awk -v title="$1" -v pid="$app_pid" -v scale="$scale" '
+        function corners(line, b) {
+            gsub(/->/, " ", line)
+            gsub(/[^-0-9]+/, " ", line)
+            split(line, b, " ")
+            x0 = b[1]; y0 = b[2]; x1 = b[3]; y1 = b[4]
+        }
+        function box() { return sprintf("%dx%d+%d+%d", (x1 - x0) * scale, (y1 - y0) * scale, x0 * scale, y0 * scale) }
+        /^\t*View / {
+            view = index($0, " PID " pid ",") &&
+                index(tolower($0), "top-level window '\''" tolower(title) "'\'' of ")
+            next
+        }
+        view && /position:/ { corners($0); whole = box() }
+        view && /\[fully opaque\]/ { print whole ":" whole; view = 0 }
+        view && /\[opaque: / { sub(/.*opaque: /, ""); corners($0); print box() ":" whole; view = 0 }
+        view && /\[not opaque\]/ { x0 += 3; y0 += 30; x1 -= 3; y1 -= 3; print box() ":" whole; view = 0 }'
+}
+
+# Whether the window last given that title has the keyboard: the compositor's last keyboard
+# enter or leave came after the title was set, and was an enter.
+wayland_has_keyboard() {  # title
+    awk -v title="$(tr '[:upper:]' '[:lower:]' <<<"set_title(\"$1\")")" '
+        index(tolower($0), title) { titled = NR }
+        / ev wl_keyboard@[0-9]+\.enter\(/ { entered = NR }
+        / ev wl_keyboard@[0-9]+\.leave\(/ { entered = 0 }
+        END { exit !(titled && entered > titled) }' "$weston_log"
+}
+
+# How many presses of keys or of buttons the compositor has passed to its clients.
+wayland_presses() {  # key or button
+    grep -c " ev wl_[a-z]*@[0-9]*\.$1([0-9, ]*, 1)\$" "$weston_log" || true
+}
+
+# Runs the command, then waits until the compositor has passed on that many more presses: the
+# program's threads alone cannot tell a press still on its way through the compositor.
+wayland_deliver() {  # key-or-button count command...
+    local kind=$1 count=$2 before
+    shift 2
+    before=$(wayland_presses "$kind")
+    "$@" || return 1
+    for _ in $(seq 400); do
+        [ "$(wayland_presses "$kind")" -ge $((before + count)) ] && return 0
+        sleep 0.05
+    done
+    fail "the compositor passed on fewer than $count ${kind} presses"
+}
+
+# The compositor draws the pointer into its output, and so into every picture. It rests on the
+# output's last pixel, which no window covers: weston places each window wholly inside the
+# output, short of its last column and row. Waits until the pointer is drawn there.
+park_pointer() {
+    local x=$((output_size[0] - 1)) y=$((output_size[1] - 1))
+    for _ in $(seq 400); do
+        # In from outside weston's window: the compositor follows the X pointer only from an
+        # entry into its window, and it may have missed the one before.
+        timeout 10 xdotool mousemove "${screen_size[0]}" "${screen_size[1]}" \
+            mousemove $((x * scale + scale - 1)) $((y * scale + scale - 1)) || fail "the pointer cannot move"
+        scene_graph | awk -v x="$x" -v y="$y" '
+            /role wl_pointer-cursor/ { cursor = 1; next }
+            cursor && /position:/ {
+                gsub(/->/, " "); gsub(/[^-0-9]+/, " "); split($0, b, " ")
+                found = b[1] <= x && x < b[3] && b[2] <= y && y < b[4]
+                cursor = 0
+            }
+            END { exit !found }' && return 0
+        sleep 0.05
+    done
+    fail "the pointer did not come to rest"
 }
 
 raw_pixels() { convert "$@" -alpha off -depth 8 rgb:-; }
-hex_pixels() { od -An -v -tx1 | tr -d ' \n'; }
 
-# Whether the screenshot holds the whole picture, pixel for pixel: found at the first place
-# that holds its top row, then compared as a block.
-holds_picture() {  # screenshot picture
-    local width size top offset pixel
-    width=$(identify -format %w "$out/$1.png")
-    size=$(identify -format %wx%h "$out/$2.png")
-    top=$(raw_pixels "$out/$2.png" -crop "x1+0+0" +repage | hex_pixels)
-    offset=$(raw_pixels "$out/$1.png" | hex_pixels | grep -obF "$top" | head -n 1 | cut -d: -f1)
-    [ -n "$offset" ] && [ $((offset % 6)) -eq 0 ] || return 1
-    pixel=$((offset / 6))
-    cmp -s <(raw_pixels "$out/$1.png" -crop "$size+$((pixel % width))+$((pixel / width))" +repage) \
-        <(raw_pixels "$out/$2.png")
+# The window's picture as on X11, whose run took one of that name first: the same pixels at
+# scale 1; at a larger scale, drawn at the device's pixels.
+drawn_as_on_x11() {  # name
+    [ "$platform" = wayland ] || return 0
+    if [ "$scale" -eq 1 ]; then
+        cmp -s <(raw_pixels "$out/$1.png") <(raw_pixels "$out/$prefix$1.png") ||
+            fail "the $1 window on Wayland is not drawn as on X11"
+    else
+        drawn_at_device_pixels "$1"
+    fi
 }
 
-step_wayland() {
-    local folder log status
-    folder=$(fresh_folder wayland)
-    log="$out/wayland-run.log"
-    start_weston
-    (cd / && exec env -u DISPLAY SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=wayland \
-        XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY="$wayland_socket" "$folder/plokka") \
-        >"$log" 2>&1 &
-    app_pid=$!
-    for _ in $(seq 200); do
-        grep -q 'xdg_toplevel@[0-9]*\.set_title("Plokka")' "$out/weston.log" && break
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended on Wayland before it showed a window"
-        sleep 0.05
-    done
-    grep -q 'xdg_toplevel@[0-9]*\.set_title("Plokka")' "$out/weston.log" ||
-        fail "no window \"Plokka\" on Wayland"
-    grep -q 'xdg_toplevel@[0-9]*\.set_min_size(492, 283)' "$out/weston.log" &&
-        grep -q 'xdg_toplevel@[0-9]*\.set_max_size(492, 283)' "$out/weston.log" ||
-        fail "the title window on Wayland is not fixed at 492x283"
-    for _ in $(seq 50); do
-        wayland_shot wayland-title
-        holds_picture wayland-title title && break
-        sleep 0.2
-    done
-    holds_picture wayland-title title || fail "the title window on Wayland is not drawn as on X11"
-    [ -z "$(ls "$folder" | grep -v '^plokka$' || true)" ] ||
-        fail "files were opened on Wayland before the title window was left"
+# At a scale above 1, the window's picture holds scale times as many pixels each way as on X11,
+# with detail finer than a logical pixel: drawn for the device, not drawn small and enlarged.
+drawn_at_device_pixels() {  # name
+    local picture="$out/$prefix$1.png" width height
+    [ "$platform" = wayland ] && [ "$scale" -gt 1 ] || return 0
+    IFS=x read -r width height <<<"$(identify -format %wx%h "$out/$1.png")"
+    [ "$(identify -format %wx%h "$picture")" = "$((width * scale))x$((height * scale))" ] ||
+        fail "the $1 window at scale $scale is not $((width * scale))x$((height * scale)) pixels"
+    cmp -s <(raw_pixels "$picture") \
+        <(raw_pixels "$picture" -sample "$width"x"$height"! -sample "$((width * scale))x$((height * scale))!") &&
+        fail "the $1 window at scale $scale is drawn at $width x $height pixels and enlarged"
+    return 0
+}
 
+# The close button of the caption that Qt draws on Wayland, 18 pixels in from the surface's
+# right edge and 14 down from its top: a click there is the compositor's user closing the window.
+close_by_caption() {  # window
+    local whole=${1#*:} width
+    IFS=x read -r width _ <<<"$whole"
+    click "$whole" $((width / scale - 18)) 14
+}
+
+# Each window closed through its caption goes where its own way out goes, so that no close ever
+# leaves the program running without a window: the options and the high-score list back to the
+# main menu, the game to the high-score list as after End, and that list, once a game was left,
+# or the main menu, ends the program.
+step_wayland_caption_close() {
+    local title menu options scores game
+    start_fresh close
+    title=$(window Plokka)
+    press "$title" p
+    menu=$(window "Main Menu")
+    press "$menu" alt+o
+    options=$(window "Game Options")
+    close_by_caption "$options"
+    menu=$(window "Main Menu")
+    window_gone "Game Options"
+    click "$menu" "${menu_score[@]}"
+    scores=$(window "Plokka Highscores!")
+    close_by_caption "$scores"
+    menu=$(window "Main Menu")
+    window_gone "Plokka Highscores!"
+    click "$menu" "${menu_play[@]}"
+    game=$(window Plokka)
+    close_by_caption "$game"
+    scores=$(window "Plokka Highscores!")
+    window_gone Plokka
+    close_by_caption "$scores"
+    expect_exit 0
+    sanitizer_clean "$run_log" || fail "a sanitizer report in $run_log"
+
+    start_program "$run_folder" "$run_log"
+    title=$(window Plokka)
+    press "$title" p
+    menu=$(window "Main Menu")
+    close_by_caption "$menu"
+    expect_exit 0
+    sanitizer_clean "$run_log" || fail "a sanitizer report in $run_log"
+}
+
+# A run ended by SIGTERM at its title window, which the compositor is told is fixed at its size.
+step_wayland_signal() {
+    local status requests
+    requests=$(($(wc -l <"$weston_log") + 1))
+    start_fresh signal
+    window Plokka >/dev/null
+    tail -n +"$requests" "$weston_log" >"$work/requests.log"
+    grep -q 'xdg_toplevel@[0-9]*\.set_min_size(492, 283)' "$work/requests.log" &&
+        grep -q 'xdg_toplevel@[0-9]*\.set_max_size(492, 283)' "$work/requests.log" ||
+        fail "the title window on Wayland is not fixed at 492x283"
     kill -TERM "$app_pid"
     set +e
     wait "$app_pid"
@@ -788,12 +1049,13 @@ step_wayland() {
     app_pid=""
     # The program has no handler of its own: the signal's default action ends it.
     [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "exit status $status on SIGTERM"
-    sanitizer_clean "$log" || fail "a sanitizer report in $log"
+    sanitizer_clean "$run_log" || fail "a sanitizer report in $run_log"
 }
 
 start_xvfb
 export DISPLAY=$display  # for xdotool and import
 echo "e2e: X server on $display"
+use_x11
 step_no_display
 echo "e2e: without a display: clear message, non-zero status"
 step_first_run
@@ -811,6 +1073,16 @@ else
 fi
 step_hostile_files
 echo "e2e: hostile files with sound on: two games, nothing changed in or out of the folder"
-step_wayland
-echo "e2e: Wayland: title window mapped at its size and drawn as on X11, no file opened, SIGTERM"
+for wayland_scale in 1 2; do
+    use_wayland "$wayland_scale"
+    step_first_run
+    echo "e2e: Wayland at scale $wayland_scale: the first run, windows drawn as on X11, the title frameless"
+    step_wayland_signal
+    echo "e2e: Wayland at scale $wayland_scale: the title window fixed at its size, SIGTERM"
+    if [ "$wayland_scale" -eq 1 ]; then
+        step_wayland_caption_close
+        echo "e2e: Wayland: each window closed through its caption goes its own way out"
+    fi
+    stop_weston
+done
 echo "e2e: passed; screenshots in $out"
