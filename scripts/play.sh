@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building and playing need, when it is missing, builds the game (and its MIDI renderer) alone in
-# build/release and starts it. Run as your own user: sudo is used for the packages only.
+# Installs what building and playing need, when it is missing, builds the game and its MIDI
+# renderer alone in build/release and starts it. Run as your own user: sudo is used for the
+# packages only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ]; then
