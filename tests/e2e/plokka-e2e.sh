@@ -23,7 +23,8 @@
 #      compositor is told is fixed at the title's size ends on SIGTERM without a sanitizer report;
 #      at scale 1, every window closed through the caption Qt draws goes its own way out, and no
 #      close leaves the program running without a window.
-# Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER   (screenshots and logs go to OUTPUT_FOLDER)
+# Usage: plokka-e2e.sh PROGRAM OUTPUT_FOLDER [all|x11|wayland]   (screenshots and logs go to
+# OUTPUT_FOLDER). x11 runs steps 1 to 6, wayland steps 2 and 7, so that the two can run at once.
 # Each of the five windows is shot once on its own (title, main-menu, game, options,
 # high-scores .png); the other screenshots show the whole screen at further moments. The Wayland
 # runs' pictures have the same names after wayland- (scale 1) or wayland-2x- (scale 2).
@@ -31,6 +32,11 @@ set -euo pipefail
 
 program=$1
 out=$2
+part=${3:-all}
+case "$part" in
+    all | x11 | wayland) ;;
+    *) echo "e2e: the part is all, x11 or wayland, not $part" >&2; exit 2 ;;
+esac
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log
 
@@ -1052,37 +1058,46 @@ step_wayland_signal() {
     sanitizer_clean "$run_log" || fail "a sanitizer report in $run_log"
 }
 
+# The steps after the first run, on X11.
+x11_steps() {
+    step_crafted
+    echo "e2e: crafted files: colours, rotate keys and scores read; game over"
+    step_damaged_config
+    echo "e2e: damaged settings replaced by defaults; options changed and saved"
+    unprivileged_missing=$(why_not_unprivileged)
+    if [ -z "$unprivileged_missing" ]; then
+        step_read_only_folder
+        echo "e2e: read-only folder: a result and a setting kept in the per-user folders"
+    else
+        echo "e2e: read-only folder skipped: $unprivileged_missing"
+    fi
+    step_hostile_files
+    echo "e2e: hostile files with sound on: two games, nothing changed in or out of the folder"
+}
+
+wayland_steps() {
+    for wayland_scale in 1 2; do
+        use_wayland "$wayland_scale"
+        step_first_run
+        echo "e2e: Wayland at scale $wayland_scale: the first run, windows drawn as on X11, the title frameless"
+        step_wayland_signal
+        echo "e2e: Wayland at scale $wayland_scale: the title window fixed at its size, SIGTERM"
+        if [ "$wayland_scale" -eq 1 ]; then
+            step_wayland_caption_close
+            echo "e2e: Wayland: each window closed through its caption goes its own way out"
+        fi
+        stop_weston
+    done
+}
+
 start_xvfb
 export DISPLAY=$display  # for xdotool and import
 echo "e2e: X server on $display"
 use_x11
-step_no_display
-echo "e2e: without a display: clear message, non-zero status"
+[ "$part" = wayland ] || { step_no_display; echo "e2e: without a display: clear message, non-zero status"; }
+# The Wayland runs compare their pictures with the first run's on X11.
 step_first_run
 echo "e2e: first run: files created, high-score list, game, pause, end"
-step_crafted
-echo "e2e: crafted files: colours, rotate keys and scores read; game over"
-step_damaged_config
-echo "e2e: damaged settings replaced by defaults; options changed and saved"
-unprivileged_missing=$(why_not_unprivileged)
-if [ -z "$unprivileged_missing" ]; then
-    step_read_only_folder
-    echo "e2e: read-only folder: a result and a setting kept in the per-user folders"
-else
-    echo "e2e: read-only folder skipped: $unprivileged_missing"
-fi
-step_hostile_files
-echo "e2e: hostile files with sound on: two games, nothing changed in or out of the folder"
-for wayland_scale in 1 2; do
-    use_wayland "$wayland_scale"
-    step_first_run
-    echo "e2e: Wayland at scale $wayland_scale: the first run, windows drawn as on X11, the title frameless"
-    step_wayland_signal
-    echo "e2e: Wayland at scale $wayland_scale: the title window fixed at its size, SIGTERM"
-    if [ "$wayland_scale" -eq 1 ]; then
-        step_wayland_caption_close
-        echo "e2e: Wayland: each window closed through its caption goes its own way out"
-    fi
-    stop_weston
-done
+[ "$part" = wayland ] || x11_steps
+[ "$part" = x11 ] || wayland_steps
 echo "e2e: passed; screenshots in $out"
