@@ -141,6 +141,7 @@ bool SdlMusicPlayer::Load(const std::string& path) {
         // therefore played only when its length can be read from it.
         const auto length = ReadMidiLength(content->bytes);
         if (!length || !length->hasNotes) return false;
+        midiSeconds_ = length->seconds;
         midiLength_ = LoopLength(length->seconds);
     }
     bytes_ = std::move(content->bytes);
@@ -184,8 +185,7 @@ bool SdlMusicPlayer::Decode() {
 // and the file plays live meanwhile.
 std::optional<std::filesystem::path> SdlMusicPlayer::Render() const {
     if (!renders_ || !midiLength_) return std::nullopt;
-    const auto length = ReadMidiLength(bytes_);
-    return length ? renders_->Rendered(bytes_, length->seconds) : std::nullopt;
+    return renders_->Rendered(bytes_, midiSeconds_);
 }
 
 // Whether a file that plays live has a render by now, to be decoded from in its place.
@@ -214,6 +214,7 @@ void SdlMusicPlayer::Release() {
     stamp_ = {};
     render_.reset();
     midiLength_.reset();
+    midiSeconds_ = 0;
 }
 
 void SdlMusicPlayer::Play() {

@@ -133,6 +133,8 @@ class SdlMusicPlayer : public MusicPlayer {
     // The end of the music as its MIDI events give it; unset for other kinds of file, whose end
     // the mixer reports.
     std::optional<std::chrono::steady_clock::duration> midiLength_;
+    // The same, in seconds as read from the file, which a render of it lasts.
+    double midiSeconds_ = 0;
     // The end of the current run: the MIDI length, or once the mixer has reported the end, the
     // time played then; never less than the shortest loop.
     std::optional<std::chrono::steady_clock::duration> end_;
