@@ -53,9 +53,6 @@ Program::Program(FileLocations locations)
 Program::~Program() { delete splash_.data(); }
 
 void Program::Start() {
-    // Windows that the toolkit opens on its own, such as the file dialog's warnings, show the
-    // program's icon too.
-    QApplication::setWindowIcon(PlokkaIcon());
     splash_ = new frmSplash({[this] { ContinueFromTitle(); }, [this] { EndProgram(); }});
     splash_->show();
     splash_->activateWindow();
@@ -72,6 +69,9 @@ void Program::ContinueFromTitle() {
 }
 
 void Program::LoadMainMenu() {
+    // Windows that the toolkit opens on its own, such as the file dialog's warnings, show the
+    // program's icon too. None can open before the main menu.
+    QApplication::setWindowIcon(PlokkaIcon());
     audio_ = std::make_unique<Audio>(state_, dialogs_);
     Startup(state_, highScores_, settings_, audio_->sound, dialogs_, locations_).Run();
 }

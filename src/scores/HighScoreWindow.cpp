@@ -14,9 +14,16 @@ constexpr int32_t kLightBlue = 128 | (128 << 8) | (255 << 16);
 HighScoreWindow::HighScoreWindow(const SharedState& state, Window& window, Actions actions)
     : state_(state),
       window_(window),
-      actions_(std::move(actions)),
-      list_(TwipsToPixels(kListWidth), TwipsToPixels(kListHeight), kLightBlue) {
-    list_.SetFont(FontSpec{"Courier", 12});
+      actions_(std::move(actions)) {}
+
+Surface& HighScoreWindow::List() {
+    // Not made with the window's logic, which the program builds before its title window
+    // shows: filling half a megabyte of pixels held that window back.
+    if (!list_) {
+        list_.emplace(TwipsToPixels(kListWidth), TwipsToPixels(kListHeight), kLightBlue);
+        list_->SetFont(FontSpec{"Courier", 12});
+    }
+    return *list_;
 }
 
 void HighScoreWindow::LoadIfNeeded() {
@@ -28,8 +35,9 @@ void HighScoreWindow::LoadIfNeeded() {
 
 void HighScoreWindow::PrintScoreList(std::string_view header) {
     LoadIfNeeded();
-    list_.Clear();
-    for (const std::string& line : ScoreListLines(state_.Scores, header)) list_.Print(line);
+    Surface& list = List();
+    list.Clear();
+    for (const std::string& line : ScoreListLines(state_.Scores, header)) list.Print(line);
 }
 
 void HighScoreWindow::SetButtonCaption(std::string_view caption) {

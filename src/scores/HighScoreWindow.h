@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,8 +41,9 @@ class HighScoreWindow : public HighScoreView {
 
     bool IsLoaded() const { return loaded_; }
 
-    // pic1's drawing: light blue, "Courier" 12. It exists before the real window does.
-    Surface& List() { return list_; }
+    // pic1's drawing: light blue, "Courier" 12. Made at its first use, which may come before
+    // the real window exists.
+    Surface& List();
     const std::string& ButtonCaption() const { return caption_; }
     // Lets the real window follow changes of the caption.
     void SetCaptionHandler(std::function<void(const std::string&)> onCaption) {
@@ -55,7 +57,7 @@ class HighScoreWindow : public HighScoreView {
     const SharedState& state_;
     Window& window_;
     Actions actions_;
-    Surface list_;
+    std::optional<Surface> list_;
     std::string caption_;
     bool loaded_ = false;
     std::function<void(const std::string&)> onCaption_;

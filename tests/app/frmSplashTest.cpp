@@ -43,7 +43,6 @@ TEST_F(SplashTest, LooksAsDesigned) {
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
     EXPECT_FALSE(flags &
                  (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowTitleHint));
-    EXPECT_EQ(splash_->windowIcon().cacheKey(), PlokkaIcon().cacheKey());
 
     EXPECT_EQ(splash_->Label1()->pos(), QPoint(128, 72));
     EXPECT_EQ(splash_->Label2()->pos(), QPoint(176, 168));
@@ -60,6 +59,16 @@ TEST_F(SplashTest, LooksAsDesigned) {
         EXPECT_FALSE(label.autoFillBackground());
         EXPECT_EQ(label.pixmap().toImage(), DrawTitleText(*kTitleTexts[i], 1));
     }
+}
+
+// The icon waits until the window is drawn, so the window's first showing does not.
+TEST(SplashIconTest, ComesOnceTheWindowIsDrawn) {
+    frmSplash splash({[] {}, [] {}});
+    EXPECT_TRUE(splash.windowIcon().isNull());
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return splash.windowIcon().cacheKey() == PlokkaIcon().cacheKey(); }));
 }
 
 // The window is placed before it is first shown, when the platform's frame is not yet known, so

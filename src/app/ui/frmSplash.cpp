@@ -9,6 +9,7 @@
 
 #include "app/logo/TitleLogo.h"
 #include "platform/qt/Artwork.h"
+#include "platform/qt/OnceDrawn.h"
 #include "platform/qt/Twips.h"
 
 frmSplash::frmSplash(Actions actions) : actions_(std::move(actions)) {
@@ -18,7 +19,9 @@ frmSplash::frmSplash(Actions actions) : actions_(std::move(actions)) {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     // Never shown as a caption; it names the window for the window manager's lists.
     setWindowTitle(QStringLiteral("Plokka"));
-    setWindowIcon(PlokkaIcon());
+    // Drawing the icon at its sizes and handing it to the window system held the window's first
+    // showing back by about a millisecond.
+    RunOnceDrawn(this, [this] { setWindowIcon(PlokkaIcon()); });
     setFixedSize(TwipsSize(7380, 4245));
     SetBackgroundPicture(this, QColor(96, 156, 224), QColor(36, 64, 140));
 

@@ -1,46 +1,12 @@
 #include "platform/qt/Fonts.h"
 
-#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QStringList>
-#include <QTimer>
-#include <QWidget>
 
-namespace {
-
-// Lives as the window's child, so fonts are not loaded for a window already gone: whoever needs
-// them then loads them.
-class FontLoader : public QObject {
-  public:
-    FontLoader(QWidget* window, std::vector<FontSpec> fonts)
-        : QObject(window), fonts_(std::move(fonts)) {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // After the paint, the drawing is handed to the window system before the timer runs.
-            QTimer::singleShot(0, this, [this] {
-                QFontDatabase::families();
-                static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
-                for (const FontSpec& spec : fonts_) {
-                    static_cast<void>(QFontMetrics(ToQFont(spec)).height());
-                }
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-  private:
-    std::vector<FontSpec> fonts_;
-};
-
-}  // namespace
+#include "platform/qt/OnceDrawn.h"
 
 void InstallFontSubstitutions() {
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
@@ -79,5 +45,10 @@ QFont ToQFont(const FontSpec& spec) {
 }
 
 void LoadFontsOnceDrawn(QWidget* window, std::vector<FontSpec> fonts) {
-    new FontLoader(window, std::move(fonts));
+    // For a window gone before it was drawn, whoever needs the fonts then loads them.
+    RunOnceDrawn(window, [fonts = std::move(fonts)] {
+        QFontDatabase::families();
+        static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
+        for (const FontSpec& spec : fonts) static_cast<void>(QFontMetrics(ToQFont(spec)).height());
+    });
 }
