@@ -5,9 +5,11 @@
 # The program runs on a private X server (Xvfb, SDL's dummy audio driver) beside the floor: a
 # minimal Qt Widgets program of one window and one button, built in the same Release build with
 # the same flags (bench/program/Floor.cpp). Windows are timed from the X server's own events by
-# bench/program/XWatch.cpp: mapped (MapNotify) and first drawn into (DAMAGE). Medians of RUNS
-# runs, each of:
-#   start     from the start of the process to the title window mapped (and drawn)
+# bench/program/XWatch.cpp: mapped (MapNotify) and first drawn into (DAMAGE).
+#   start     from the start of the process to the title window mapped (and drawn): medians of
+#             41 starts of the program, the floor and a second floor, taken in turn; each ends
+#             at its first window
+# and medians of RUNS runs, each of:
 #   continue  from a key pressed on the title window to the main menu mapped (and drawn): the
 #             sound session, both files, the device check; the floor replaces its window
 #   rss       resident memory 3 s into a game with music (the floor: its idle window)
@@ -18,8 +20,8 @@
 # (filled by the warm-up run), the same game plays the music from its render (RUNS runs), and a
 # game with a General MIDI tune of eight parts plays it live and from its render (three runs
 # each); the loop gap is measured live and rendered.
-# A second floor, whose button is sized to its text before its window shows (as a window whose
-# controls fit their text is), is timed for start and continue only.
+# The second floor's button is sized to its text before its window shows, as a window whose
+# controls fit their text is.
 #
 # Usage: bench/measure-program.sh [RUNS]   (at least 7; builds build/bench in Release first)
 set -euo pipefail
@@ -28,6 +30,10 @@ runs=${1:-7}
 [ "$runs" -ge 7 ] || { echo "measure: RUNS must be at least 7" >&2; exit 1; }
 build=build/bench
 quiet_runs=3
+# One start takes some 30 ms, and starts of the same program differ by more than 10 ms (the
+# floor's own from 23 to 46 ms in one run of seven): far more than the start goal's margin of
+# some 4 ms, so the start figures are medians of many.
+start_runs=41
 
 for tool in Xvfb xdotool xdpyinfo cmake ninja; do
     command -v "$tool" >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
@@ -130,15 +136,11 @@ measure() {  # program first-window next-window after-next
     echo "$started $continued $rss $(awk -v d=$((cpu1 - cpu0)) -v t="$ticks" 'BEGIN { printf "%.2f", 100 * d / t / 10 }')"
 }
 
-# Start and continue only, of the floor whose button is sized to its text. Prints
-# "start_mapped start_drawn continue_mapped continue_drawn".
-measure_sized_floor() {
-    local continued
-    start_program Floor "$build/plokka_floor" --sized
-    sleep 0.5
-    continued=$("$xwatch" key Floor p "Floor Next")
+# One start, ended as soon as the window is drawn. Prints "mapped drawn".
+measure_start() {  # window-name program [argument...]
+    start_program "$@"
     stop_program
-    echo "$started $continued"
+    echo "$started"
 }
 
 # Plays from the main menu; the game's window is named as the title window was.
@@ -188,13 +190,21 @@ measure "$work/game/plokka" Plokka "Main Menu" start_game >/dev/null
 measure "$build/plokka_floor" Floor "Floor Next" stay >/dev/null
 measure "$work/rendered/plokka" Plokka "Main Menu" start_game >/dev/null
 measure "$work/eight-rendered/plokka" Plokka "Main Menu" start_game >/dev/null
+echo "measure: $start_runs starts each of the program, the floor and the floor sized to text"
+: >"$work/start-program.txt"
+: >"$work/start-floor.txt"
+: >"$work/start-sized.txt"
+for i in $(seq "$start_runs"); do
+    measure_start Plokka "$work/game/plokka" >>"$work/start-program.txt"
+    measure_start Floor "$build/plokka_floor" >>"$work/start-floor.txt"
+    measure_start Floor "$build/plokka_floor" --sized >>"$work/start-sized.txt"
+done
 renders=$(find "$XDG_CACHE_HOME/plokka" -name '*.wav' 2>/dev/null | wc -l)
 [ "$renders" -eq 2 ] || { echo "measure: the warm-up left $renders renders, not 2" >&2; exit 1; }
 
 : >"$work/program.txt"
 : >"$work/floor.txt"
 : >"$work/quiet.txt"
-: >"$work/sized.txt"
 : >"$work/rendered.txt"
 : >"$work/eight.txt"
 : >"$work/eight-rendered.txt"
@@ -202,8 +212,7 @@ for i in $(seq "$runs"); do
     measure "$work/game/plokka" Plokka "Main Menu" start_game >>"$work/program.txt"
     measure "$work/rendered/plokka" Plokka "Main Menu" start_game >>"$work/rendered.txt"
     measure "$build/plokka_floor" Floor "Floor Next" stay >>"$work/floor.txt"
-    measure_sized_floor >>"$work/sized.txt"
-    echo "measure: run $i of $runs: program $(tail -n 1 "$work/program.txt"), rendered music $(tail -n 1 "$work/rendered.txt"), floor $(tail -n 1 "$work/floor.txt"), sized floor $(tail -n 1 "$work/sized.txt")"
+    echo "measure: run $i of $runs: program $(tail -n 1 "$work/program.txt"), rendered music $(tail -n 1 "$work/rendered.txt"), floor $(tail -n 1 "$work/floor.txt")"
 done
 for i in $(seq "$quiet_runs"); do
     measure "$work/quiet/plokka" Plokka "Main Menu" start_game >>"$work/quiet.txt"
@@ -255,12 +264,12 @@ gap=$(awk '/^largest gap/ { print $3 }' "$work/gap.txt")
 gap_rendered=$(awk '/^largest gap/ { print $3 }' "$work/gap-rendered.txt")
 echo "measure: machine load before the table: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 echo
-echo "measure: medians of $runs runs (sound off and eight parts: $quiet_runs), Release, Xvfb, SDL dummy audio"
+echo "measure: medians of $runs runs (sound off and eight parts: $quiet_runs; starts: $start_runs), Release, Xvfb, SDL dummy audio"
 printf "%-44s %10s %10s %7s  %-16s %s\n" figure program floor ratio goal ""
-row "start to title mapped" ms "$(column program 1)" "$(column floor 1)" x 1.15
-row "start to title drawn" ms "$(column program 2)" "$(column floor 2)" x 1.0
-row "start to title mapped, floor sized to text" ms "$(column program 1)" "$(column sized 1)" - -
-row "start to title drawn, floor sized to text" ms "$(column program 2)" "$(column sized 2)" - -
+row "start to title mapped" ms "$(column start-program 1)" "$(column start-floor 1)" x 1.15
+row "start to title drawn" ms "$(column start-program 2)" "$(column start-floor 2)" x 1.0
+row "start to title mapped, floor sized to text" ms "$(column start-program 1)" "$(column start-sized 1)" - -
+row "start to title drawn, floor sized to text" ms "$(column start-program 2)" "$(column start-sized 2)" - -
 row "title to main menu mapped" ms "$(column program 3)" "$(column floor 3)" "<" 50
 row "title to main menu drawn" ms "$(column program 4)" "$(column floor 4)" - -
 row "RSS in a game with music, live" KiB "$(column program 5)" "$(column floor 5)" - -
@@ -285,6 +294,12 @@ row "audio session open" ms "$(benchmark sound OpenAudio/iterations:50/manual_ti
 row "MIDI file open (soundfont load)" ms "$(benchmark sound OpenMidiFile/iterations:30/manual_time real_time | awk '{ printf "%.2f", $1 / 1000 }')" - - -
 row "music loop gap (largest), live" ms "$gap" - "<" 100
 row "music loop gap (largest), rendered" ms "$gap_rendered" - "<" 100
+
+# The middle half of the starts, to show how far one start strays from the median.
+quartiles() { sort -g | awk '{ v[NR] = $1 } END { printf "%s to %s", v[int((NR + 3) / 4)], v[int((3 * NR + 1) / 4)] }'; }
+echo "measure: start to title mapped, middle half of the starts: program" \
+    "$(awk '{ print $1 }' "$work/start-program.txt" | quartiles) ms, floor" \
+    "$(awk '{ print $1 }' "$work/start-floor.txt" | quartiles) ms"
 
 # ---- Sound on a real sound server --------------------------------------------------------
 # The program's processor time on PulseAudio (a server of its own with a null sink, run as a
