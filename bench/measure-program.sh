@@ -31,7 +31,7 @@ runs=${1:-7}
 build=build/bench
 quiet_runs=3
 # One start takes some 30 ms, and starts of the same program differ by more than 10 ms (the
-# floor's own from 23 to 46 ms in one run of seven): far more than the start goal's margin of
+# floor's own from 23 to 35 ms in one run of seven): far more than the start goal's margin of
 # some 4 ms, so the start figures are medians of many.
 start_runs=41
 
