@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "shared/FileAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -50,11 +53,7 @@ bool CopyAll(int from, int to) {
             if (errno == EINTR) continue;
             return false;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0 && errno != EINTR) return false;
-            if (put > 0) done += put;
-        }
+        if (WriteAll(to, std::string_view(buffer, static_cast<size_t>(got)))) return false;
     }
 }
 

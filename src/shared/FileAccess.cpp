@@ -12,18 +12,6 @@ namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-std::error_code WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return LastError();
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return {};
-}
-
 // The new file gets the old one's permissions, or the usual ones for a new file. Its owner can
 // always read it: a file the next start cannot read would lose every save made into it.
 mode_t ModeFor(const std::filesystem::path& path) {
@@ -95,6 +83,18 @@ std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::st
     done(ReplaceStep::kRenamed);
     FlushFolder(path.parent_path());
     done(ReplaceStep::kFolderFlushed);
+    return {};
+}
+
+std::error_code WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return LastError();
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
     return {};
 }
 

@@ -22,6 +22,10 @@ using ReplaceObserver = std::function<void(ReplaceStep)>;
 std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                       const ReplaceObserver& observer = {});
 
+// Writes all of `bytes` to the descriptor, however many calls the system takes; the error of
+// the call that failed, if one did.
+std::error_code WriteAll(int fd, std::string_view bytes);
+
 // Up to `limit` bytes from the start of a regular file; an error when it cannot be opened or
 // read, or is no regular file (a folder, or a pipe that would block the reader).
 std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, std::string& bytes);
