@@ -5,18 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <cstdlib>
 #include <ostream>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Fakes.h"
+#include "ScopedEnv.h"
 #include "UnprivilegedUser.h"
 
 namespace {
@@ -325,28 +326,8 @@ void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
 class StartupFileLocationTest : public StartupTest,
                                 public ::testing::WithParamInterface<LocationCase> {
   protected:
-    void SetUp() override {
-        StartupTest::SetUp();
-        for (const char* name : kVariables) {
-            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
-        }
-    }
-    void TearDown() override {
-        for (const char* name : kVariables) ::unsetenv(name);
-        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
-        StartupTest::TearDown();
-    }
-
     fs::path Below(const std::string& path) const {
         return path.starts_with('/') ? fs::path(folder_.string() + path) : fs::path(path);
-    }
-
-    static void SetVariable(const char* name, const char* value) {
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
     }
 
     // Every path below the test's folder of the given kind.
@@ -358,8 +339,11 @@ class StartupFileLocationTest : public StartupTest,
         return found;
     }
 
-    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
-    std::vector<std::pair<std::string, std::string>> saved_;
+    // A variable below the test's folder, or unset.
+    std::optional<std::string> BelowOrUnset(const char* path) const {
+        if (!path) return std::nullopt;
+        return Below(path).string();
+    }
 };
 
 TEST_P(StartupFileLocationTest, PutsEachFileInItsPlace) {
@@ -376,12 +360,9 @@ TEST_P(StartupFileLocationTest, PutsEachFileInItsPlace) {
         fs::create_directories(Below(c.aFile).parent_path());
         WriteAll(Below(c.aFile), "not a folder");
     }
-    const std::string home = Below("/home").string();
-    SetVariable("HOME", home.c_str());
-    const std::string configHome = c.configHome ? Below(c.configHome).string() : "";
-    const std::string dataHome = c.dataHome ? Below(c.dataHome).string() : "";
-    SetVariable("XDG_CONFIG_HOME", c.configHome ? configHome.c_str() : nullptr);
-    SetVariable("XDG_DATA_HOME", c.dataHome ? dataHome.c_str() : nullptr);
+    const ScopedEnv home("HOME", Below("/home").string());
+    const ScopedEnv configHome("XDG_CONFIG_HOME", BelowOrUnset(c.configHome));
+    const ScopedEnv dataHome("XDG_DATA_HOME", BelowOrUnset(c.dataHome));
     const std::set<fs::path> foldersBefore = Found(fs::file_type::directory);
     const auto check = [&](const fs::path& folder) {
         const fs::path normal = folder.lexically_normal();
