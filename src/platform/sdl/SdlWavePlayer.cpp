@@ -1,7 +1,5 @@
 #include "platform/sdl/SdlWavePlayer.h"
 
-#include <filesystem>
-
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SoundFile.h"
 
@@ -15,9 +13,8 @@ constexpr std::chrono::milliseconds kWaitMargin{100};
 
 // Asked of the file system only, so that no byte of a file too large is read.
 bool IsSmallEnough(const std::string& path) {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    return !error && size <= SdlWavePlayer::kLargestFileBytes;
+    const auto stamp = StampOfPlainFile(path);
+    return stamp && stamp->size <= SdlWavePlayer::kLargestFileBytes;
 }
 
 }  // namespace

@@ -5,11 +5,6 @@
 #include <string>
 #include <vector>
 
-// Whether path names an existing regular file (after links). Sound files are only handed to
-// the mixer when it does: a directory or a device gives a confusing error at best, and a named
-// pipe would hold the game's thread for as long as nothing writes to it.
-bool IsPlainFile(const std::string& path);
-
 // Whether path names a plain file that begins as a RIFF WAVE file does.
 bool IsWaveFile(const std::string& path);
 
@@ -24,7 +19,10 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the plain file that path names (after links); nothing for anything else.
+// The stamp of the plain file that path names (after links); nothing for anything else. Sound
+// files are only handed to the mixer when they are plain files: a directory or a device gives a
+// confusing error at best, and a named pipe would hold the game's thread for as long as nothing
+// writes to it.
 std::optional<FileStamp> StampOfPlainFile(const std::string& path);
 
 // A whole file read into memory, and the stamp it had.
