@@ -8,7 +8,7 @@ set -euo pipefail
 
 play_packages=(
   build-essential cmake ninja-build
-  pkg-config qt6-base-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
+  pkg-config qt6-base-dev libsdl2-dev libsdl2-mixer-dev libpulse-dev libfluidsynth-dev timgm6mb-soundfont
   fonts-liberation fonts-dejavu-core qt6-wayland
 )
 test_packages=(

@@ -2,6 +2,7 @@
 // sink, read back through the server's own tool, pactl.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "AudioSessions.h"
 #include "Fakes.h"
@@ -42,25 +44,32 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-// A PulseAudio server run as a plain process of the test, with a null sink and a socket in a
-// folder of its own, which SDL and pactl reach through PULSE_SERVER. It refuses to start as
-// root only with a warning, so the test runs alike as root and as a user.
+// A PulseAudio server run as a plain process of the test, with a null sink (or, as on a machine
+// whose only headset is unplugged, no output at all) and a socket in a folder of its own, which
+// SDL and pactl reach through PULSE_SERVER. It refuses to start as root only with a warning, so
+// the test runs alike as root and as a user.
 class PulseServer {
   public:
-    explicit PulseServer(const ScratchDir& dir) : socket_(dir.Path("pulse.socket")) {
+    enum class Sink { kNull, kNone };
+
+    explicit PulseServer(const ScratchDir& dir, Sink sink = Sink::kNull)
+        : socket_(dir.Path("pulse.socket")) {
         const std::string runtime = dir.Path("runtime");
         std::filesystem::create_directory(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         pid_ = fork();
         if (pid_ == 0) {
+            // A test that crashes takes its server with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             setenv("HOME", runtime.c_str(), 1);
             const std::string protocol =
                 "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1";
             freopen("/dev/null", "w", stderr);
+            const char* module = sink == Sink::kNull ? "module-null-sink" : "module-sine-source";
             execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                   "--disable-shm=yes", "--log-target=stderr", "-L", "module-null-sink", "-L",
-                   protocol.c_str(), static_cast<char*>(nullptr));
+                   "--disable-shm=yes", "--log-target=stderr", "-L", module, "-L", protocol.c_str(),
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         server_ = std::make_unique<ScopedEnv>("PULSE_SERVER", "unix:" + socket_);
@@ -69,11 +78,14 @@ class PulseServer {
     }
     ~PulseServer() {
         if (pid_ > 0) {
+            kill(pid_, SIGCONT);
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
     }
     bool Started() const { return started_; }
+    // Stops the server as SIGSTOP does: it holds its clients' connections and answers nothing.
+    void Hang() const { kill(pid_, SIGSTOP); }
 
     std::string Pactl(const std::string& arguments) const {
         return Output("LC_ALL=C PULSE_SERVER=unix:" + socket_ + " pactl " + arguments +
@@ -117,6 +129,55 @@ class PulseSession : public ::testing::Test {
     ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
     SharedState state;
 };
+
+// A server that has nowhere to play, or that has stopped answering, counts as no device: the
+// game says "No Soung" and runs silent, and nothing waits on the server. SDL's own driver reads
+// a null sink name on the first and waits half a minute on the second.
+class FailingPulseServer : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        if (!OnPath("pulseaudio") || !OnPath("pactl")) {
+            GTEST_SKIP() << "PulseAudio's server or pactl is not installed";
+        }
+        const bool hangs = std::string_view(GetParam()) == "Stopped";
+        server = std::make_unique<PulseServer>(
+            dir, hangs ? PulseServer::Sink::kNull : PulseServer::Sink::kNone);
+        if (!server->Started()) GTEST_SKIP() << "the PulseAudio server did not start";
+        if (hangs) server->Hang();
+        state.MusicFiles[0] = dir.Write("music.wav", ToneWav(2000ms));
+        state.MusicFiles[1] = dir.Write("effect.wav", ToneWav(100ms));
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<PulseServer> server;
+    ScopedEnv driver{"SDL_AUDIODRIVER", "pulseaudio"};
+    SharedState state;
+};
+
+TEST_P(FailingPulseServer, CountsAsNoDeviceWithoutWaitingForIt) {
+    // Far beyond the session's own deadline, far below the half minute SDL waits.
+    constexpr auto kNoFreeze = 10s;
+    state.SoundOn = true;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        SdlAudio audio;
+        SdlMusicPlayer music(audio);
+        SdlWavePlayer waves(audio);
+        FakeDialogs dialogs;
+        Sound sound(state, music, waves, dialogs);
+        sound.CheckSoundDevice();
+        EXPECT_EQ(dialogs.shown, std::vector<std::string>{"No: No Soung"});
+        EXPECT_FALSE(state.SoundOn);
+        state.SoundOn = true;
+        sound.StartMusic();
+        sound.PlayEffect(1);
+        EXPECT_FALSE(music.IsOpen());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kNoFreeze);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, FailingPulseServer, ::testing::Values("WithoutOutput", "Stopped"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(PulseSession, SoundOffOpensNoStreamAtAll) {
     state.SoundOn = false;

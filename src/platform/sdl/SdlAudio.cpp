@@ -4,12 +4,26 @@
 #include <stdlib.h>
 
 #include "platform/sdl/SdlLibrary.h"
+#include "platform/sdl/SoundServer.h"
 
 namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = 1024;  // about 23 ms: short enough for effects, safe for MIDI
+
+// How long the sound server has to answer before it counts as missing for the run; a server
+// on the same machine answers in a few milliseconds.
+constexpr std::chrono::milliseconds kServerDeadline{500};
+
+// Whether SDL's audio may be started: not on a PulseAudio server that has nowhere to play or
+// does not answer, which SDL's driver would crash on or wait for.
+bool SoundServerIsSafe() {
+    const char* driver = getenv("SDL_AUDIODRIVER");
+    if (!SdlMayUsePulseAudio(driver ? driver : "")) return true;
+    const SoundServer server = AskSoundServer(kServerDeadline);
+    return server == SoundServer::kReady || server == SoundServer::kNone;
+}
 
 // SDL's ALSA driver reaches libasound, which prints its configuration errors on stderr when no
 // sound card exists (every headless machine). The game shows nothing of sound failures, so
@@ -100,7 +114,7 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     // from the client's properties, which libpulse reads from the environment. A role the user
     // set is kept.
     setenv("PULSE_PROP_media.role", "game", 0);
-    if (sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!SoundServerIsSafe() || sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     sdlStarted_ = true;
     // The MIDI decoder is loaded now rather than at the first music file, so opening the music
     // in a game costs only the file and the soundfont.
