@@ -62,7 +62,7 @@ endif()
 # The program finds its MIDI renderer beside itself (the build folder, the user layout), or else
 # at this path relative to its own folder, which holds wherever the installed tree is moved or
 # unpacked (DESTDIR, an extracted package).
-target_compile_definitions(plokka_render_cache PRIVATE
+target_compile_definitions(plokka_app_logic PRIVATE
   PLOKKA_RENDERER_FROM_PROGRAM="${plokka_renderer_from_program}")
 
 # The entry names the command by its absolute path, known only when the install runs.

@@ -22,6 +22,7 @@ class IdleTimer : public Timer {
     void SetInterval(int milliseconds) override { interval_ = milliseconds; }
     int Interval() const override { return interval_; }
     void Start() override {}
+    void StartOnce(int) override {}
     void Stop() override {}
     bool IsRunning() const override { return false; }
     void SetTickHandler(std::function<void()>) override {}

@@ -22,7 +22,7 @@
 #include "Fakes.h"
 #include "SoundFiles.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlMusicPlayer.h"
+#include "app/GameMusic.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "sound/Sound.h"
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "measure_music_file: the audio system reports no output device\n");
         return 1;
     }
-    SdlMusicPlayer player(audio);
+    GameMusic player(audio);
     FakeWavePlayer waves;
     FakeDialogs dialogs;
     Sound sound(state, player, waves, dialogs);

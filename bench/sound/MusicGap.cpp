@@ -17,7 +17,7 @@
 #include "SoundFiles.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlMusicPlayer.h"
+#include "app/GameMusic.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "render/MidiRenders.h"
 #include "sound/Sound.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         MidiRenders renders(FindRenderer(ProgramDirectory(), {}),
                             MidiRenderCache(dir.Path("cache")),
                             {GameSoundfontOfEnvironment(), 44100});
-        SdlMusicPlayer music(audio, rendered ? &renders : nullptr);
+        GameMusic music(audio, rendered ? &renders : nullptr);
         int ends = 0;
         SdlWavePlayer waves(audio);
         FakeDialogs dialogs;  // never shown: no device check runs

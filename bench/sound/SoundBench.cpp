@@ -13,7 +13,7 @@
 #include "SoundFiles.h"
 #include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlMusicPlayer.h"
+#include "app/GameMusic.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "sound/Sound.h"
 
@@ -40,7 +40,7 @@ BENCHMARK(OpenAudio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 void OpenMidiFile(benchmark::State& state) {
     ScratchDir dir;
     SdlAudio audio;
-    SdlMusicPlayer music(audio);
+    GameMusic music(audio);
     std::vector<MidiNote> notes;
     for (int i = 0; i < 200; ++i) notes.push_back({i * 250, 200, 48 + i % 24});
     music.SetFileName(dir.Write("music.mid", NotesMidi(notes)));
@@ -72,7 +72,7 @@ BENCHMARK(DecodeWave)->Unit(benchmark::kMicrosecond);
 void PlayEffect100ms(benchmark::State& state) {
     ScratchDir dir;
     SdlAudio audio;
-    SdlMusicPlayer music(audio);
+    GameMusic music(audio);
     // The program's own wait, which serves the event loop.
     SdlWavePlayer waves(audio, QtEffectWait);
     FakeDialogs dialogs;  // never shown: no device check runs

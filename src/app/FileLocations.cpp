@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "render/MidiRenderCache.h"
+#include "render/MidiRenders.h"
 #include "shared/FileAccess.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +90,9 @@ bool FolderIsWritable(const fs::path& folder) {
 }
 
 UserFolderVariables ReadUserFolderVariables() {
-    return {Variable("HOME"), Variable("XDG_CONFIG_HOME"), Variable("XDG_DATA_HOME")};
+    return {Variable("HOME"),           Variable("XDG_CONFIG_HOME"),
+            Variable("XDG_DATA_HOME"),  Variable("XDG_CACHE_HOME"),
+            Variable("SDL_SOUNDFONTS"), Variable("SDL_FORCE_SOUNDFONTS") == "1"};
 }
 
 FileLocations FileLocations::Choose(const fs::path& programFolder,
@@ -102,15 +106,19 @@ FileLocations FileLocations::Choose(const fs::path& programFolder,
         programFolder, writable,
         place(BaseFolder(variables.configHome, variables.home, ".config"), kConfigFileName),
         place(BaseFolder(variables.dataHome, variables.home, ".local/share"), kScoreFileName),
+        MusicPlaces{FindRenderer(programFolder, PLOKKA_RENDERER_FROM_PROGRAM),
+                    MusicCacheFolder(variables.cacheHome.c_str(), variables.home.c_str()),
+                    GameSoundfont(variables.soundfonts.c_str(), variables.forceSoundfonts)},
         std::move(isWritable));
 }
 
 FileLocations::FileLocations(fs::path programFolder, bool programFolderWritable, Place config,
-                             Place scores, FolderCheck isWritable)
+                             Place scores, MusicPlaces music, FolderCheck isWritable)
     : programFolder_(std::move(programFolder)),
       programFolderWritable_(programFolderWritable),
       config_(std::move(config)),
       scores_(std::move(scores)),
+      music_(std::move(music)),
       isWritable_(std::move(isWritable)) {}
 
 std::optional<fs::path> FileLocations::Prepare() const {

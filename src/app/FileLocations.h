@@ -20,11 +20,25 @@ struct UserFolderVariables {
     std::string home;        // HOME
     std::string configHome;  // XDG_CONFIG_HOME
     std::string dataHome;    // XDG_DATA_HOME
+    std::string cacheHome;   // XDG_CACHE_HOME
+    // The soundfonts the mixer is given: SDL_SOUNDFONTS, and whether SDL_FORCE_SOUNDFONTS is 1.
+    std::string soundfonts;
+    bool forceSoundfonts = false;
+};
+
+// What the music's renders need (see MidiRenders): the renderer beside the program or where the
+// install puts it, the player's cache folder and the soundfont the mixer loads; each empty when
+// there is none, and MIDI is then always synthesised live.
+struct MusicPlaces {
+    std::filesystem::path renderer;
+    std::filesystem::path cacheFolder;
+    std::filesystem::path soundfont;
 };
 
 UserFolderVariables ReadUserFolderVariables();
 
-// Where plkconfig.ini and Highscore.dat live for this run, decided once at start-up.
+// Where plkconfig.ini, Highscore.dat and the music's renders live for this run, decided once at
+// start-up.
 //
 // Where the program's own folder can be written (the per-user install, a build folder) both
 // files stay beside the program. Where it cannot (a system install or a package), plkconfig.ini
@@ -39,6 +53,7 @@ class FileLocations {
 
     const std::filesystem::path& ConfigFolder() const { return config_.folder; }
     const std::filesystem::path& ScoreFolder() const { return scores_.folder; }
+    const MusicPlaces& Music() const { return music_; }
 
     // Run by the main menu's load before either file is opened. Makes each missing per-user
     // folder with mode 0700, and gives a file that does not exist there yet the bytes of a
@@ -56,7 +71,7 @@ class FileLocations {
     };
 
     FileLocations(std::filesystem::path programFolder, bool programFolderWritable, Place config,
-                  Place scores, FolderCheck isWritable);
+                  Place scores, MusicPlaces music, FolderCheck isWritable);
 
     bool PreparePlace(const Place& place) const;
 
@@ -64,5 +79,6 @@ class FileLocations {
     bool programFolderWritable_;
     Place config_;
     Place scores_;
+    MusicPlaces music_;
     FolderCheck isWritable_;
 };

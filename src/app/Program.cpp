@@ -3,21 +3,22 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "app/GameMusic.h"
 #include "app/ui/frmMainMenu.h"
 #include "game/ui/frmGame.h"
 #include "platform/qt/Artwork.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlMusicPlayer.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "render/MidiRenders.h"
 #include "settings/ui/frmOptions.h"
 #include "sound/Sound.h"
 
 struct Program::Audio {
-    Audio(SharedState& state, Dialogs& dialogs)
-        : renders(MidiRenders::ForThisProgram(kMusicRenderRate)),
+    Audio(SharedState& state, Dialogs& dialogs, const MusicPlaces& places)
+        : renders(places.renderer, MidiRenderCache(places.cacheFolder),
+                  RenderSettings{places.soundfont, kMusicRenderRate}),
           MMc1(session, &renders),
           wave(session, QtEffectWait),
           sound(state, MMc1, wave, dialogs) {}
@@ -27,7 +28,7 @@ struct Program::Audio {
 
     SdlAudio session;
     MidiRenders renders;
-    SdlMusicPlayer MMc1;
+    GameMusic MMc1;
     SdlWavePlayer wave;
     Sound sound;
 };
@@ -72,7 +73,7 @@ void Program::LoadMainMenu() {
     // Windows that the toolkit opens on its own, such as the file dialog's warnings, show the
     // program's icon too. None can open before the main menu.
     QApplication::setWindowIcon(PlokkaIcon());
-    audio_ = std::make_unique<Audio>(state_, dialogs_);
+    audio_ = std::make_unique<Audio>(state_, dialogs_, locations_.Music());
     Startup(state_, highScores_, settings_, audio_->sound, dialogs_, locations_).Run();
 }
 

@@ -2,10 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <utility>
-
-#include "platform/ProgramDirectory.h"
 
 namespace {
 
@@ -25,13 +22,6 @@ std::filesystem::path FindRenderer(const std::filesystem::path& programFolder,
 MidiRenders::MidiRenders(std::filesystem::path renderer, MidiRenderCache cache,
                          RenderSettings settings)
     : renderer_(std::move(renderer)), cache_(std::move(cache)), settings_(std::move(settings)) {}
-
-MidiRenders MidiRenders::ForThisProgram(int sampleRate) {
-    return MidiRenders(
-        FindRenderer(ProgramDirectory(), PLOKKA_RENDERER_FROM_PROGRAM),
-        MidiRenderCache(MusicCacheFolder(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"))),
-        RenderSettings{GameSoundfontOfEnvironment(), sampleRate});
-}
 
 bool MidiRenders::Rendering() { return process_.Poll() == RenderProcess::State::kRunning; }
 

@@ -25,10 +25,6 @@ class MidiRenders {
     // `renderer` is the executable that renders one file (plokka-midi-render).
     MidiRenders(std::filesystem::path renderer, MidiRenderCache cache, RenderSettings settings);
 
-    // For the running program: its renderer (FindRenderer), the player's own cache
-    // folder (from the environment), the soundfont the mixer loads, at `sampleRate`.
-    static MidiRenders ForThisProgram(int sampleRate);
-
     // The complete render of the MIDI bytes, whose music lasts `seconds`, when the cache holds
     // one. Otherwise starts rendering it (unless a render is running already, or this music
     // could not be rendered before) and gives nothing: the caller plays the music live

@@ -15,15 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/MidiLength.h"
 #include "render/MidiRender.h"
 #include "render/MidiRenderCache.h"
 #include "shared/FileAccess.h"
+#include "soundfiles/SoundFileRules.h"
 
 namespace {
-
-// As the music player: no music file of a game comes near this.
-constexpr size_t kLargestMidi = 16 * 1024 * 1024;
 
 int Usage() {
     std::fprintf(stderr, "usage: plokka-midi-render [--soundfont FILE] [--rate HZ] MIDI OUTPUT\n");
@@ -36,7 +33,7 @@ int Fail(const std::string& what) {
 }
 
 bool ReadMidi(const std::string& name, std::string& bytes) {
-    if (name != "-") return !ReadFileStart(name, kLargestMidi + 1, bytes);
+    if (name != "-") return !ReadFileStart(name, kLargestMusicFile + 1, bytes);
     bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     return !std::cin.bad();
 }
@@ -62,11 +59,11 @@ int main(int argc, char** argv) {
 
     std::string bytes;
     if (!ReadMidi(files[0], bytes)) return Fail("cannot read " + files[0]);
-    if (bytes.size() > kLargestMidi) return Fail(files[0] + " is too large");
+    if (bytes.size() > kLargestMusicFile) return Fail(files[0] + " is too large");
     const std::span<const uint8_t> midi(reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size());
-    const auto length = ReadMidiLength(midi);
-    if (!length || !length->hasNotes) return Fail(files[0] + " is no MIDI file with notes");
+    const auto length = PlayableMidiLength(midi);
+    if (!length) return Fail(files[0] + " is no MIDI file with notes");
 
     const auto wav = RenderMidi(midi, RenderFrames(length->seconds, settings.sampleRate), settings);
     if (!wav) return Fail("cannot render " + files[0] + " with " + settings.soundfont.string());

@@ -25,19 +25,26 @@ class FakeTimer : public Timer {
     void SetInterval(int milliseconds) override;
     int Interval() const override { return interval_; }
     void Start() override;
+    void StartOnce(int milliseconds) override;
     void Stop() override;
     bool IsRunning() const override { return running_; }
     void SetTickHandler(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
 
-    // Runs one tick as the timer would, whether or not it is running.
+    // Runs one tick as the timer would, whether or not it is running; a timer started once
+    // stops first.
     void Tick() {
+        if (once_) running_ = false;
         if (onTick_) onTick_();
     }
+    // The wait of the last StartOnce.
+    int OnceAfter() const { return onceAfter_; }
 
   private:
     EventLog* log_;
     int interval_ = 0;
     bool running_ = false;
+    bool once_ = false;
+    int onceAfter_ = 0;
     std::function<void()> onTick_;
 };
 

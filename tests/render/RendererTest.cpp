@@ -10,7 +10,7 @@
 
 #include "SoundFiles.h"
 #include "Tunes.h"
-#include "platform/sdl/MidiLength.h"
+#include "soundfiles/MidiLength.h"
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
 #include "render/PcmWav.h"

@@ -10,7 +10,7 @@
 #include "AudioSessions.h"
 #include "Fakes.h"
 #include "SoundFiles.h"
-#include "platform/sdl/SdlMusicPlayer.h"
+#include "app/GameMusic.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -56,7 +56,7 @@ class MusicFileTest : public ::testing::Test {
 
     ScratchDir dir;
     DummySession session;
-    SdlMusicPlayer player{session.audio()};
+    GameMusic player{session.audio()};
     SharedState state;
     FakeWavePlayer waves;
     FakeDialogs dialogs;

@@ -18,7 +18,7 @@
 #include "SoundFiles.h"
 #include "UnprivilegedUser.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlMusicPlayer.h"
+#include "app/GameMusic.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "sound/Sound.h"
 
@@ -37,7 +37,7 @@ void ExpectWholeNote(const Stretch& heard, double noteMs) {
 // Counts the completion notifications that reach the game and where they run.
 class WatchedPlayer : public MusicPlayer {
   public:
-    explicit WatchedPlayer(SdlMusicPlayer& player) : player_(player) {}
+    explicit WatchedPlayer(GameMusic& player) : player_(player) {}
     void SetFileName(std::string path) override { player_.SetFileName(std::move(path)); }
     const std::string& FileName() const override { return player_.FileName(); }
     void Command(std::string_view word) override {
@@ -61,7 +61,7 @@ class WatchedPlayer : public MusicPlayer {
     bool calledInsideCommand = false;
 
   private:
-    SdlMusicPlayer& player_;
+    GameMusic& player_;
     bool inCommand_ = false;
 };
 
@@ -81,7 +81,7 @@ TEST(SdlAudio, WithoutADriverNothingOpensAndNothingSounds) {
     EXPECT_FALSE(audio.IsOpen());
     EXPECT_EQ(audio.OutputDeviceCount(), 0);
 
-    SdlMusicPlayer music(audio);
+    GameMusic music(audio);
     music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 300}})));
     music.Command("open");
     music.Command("play");
@@ -89,11 +89,11 @@ TEST(SdlAudio, WithoutADriverNothingOpensAndNothingSounds) {
     EXPECT_FALSE(music.IsPlaying());
 }
 
-TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
+TEST(GameMusic, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
     ScratchDir dir;
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
-        SdlMusicPlayer music(audio);
+        GameMusic music(audio);
         int completions = 0;
         music.SetCompletionHandler([&](int) { ++completions; });
         music.SetFileName(dir.Write("music.mid", NotesMidi({{0, 400}}, 2000)));
@@ -116,13 +116,13 @@ TEST(SdlMusicPlayer, MidiSoundsUntilItsLastNoteAndThenReportsTheEnd) {
     ExpectWholeNote(heard[0], 400);
 }
 
-TEST(SdlMusicPlayer, EffectsMixOverTheMusicWithoutInterruptingIt) {
+TEST(GameMusic, EffectsMixOverTheMusicWithoutInterruptingIt) {
     if (!HaveSoundfont()) GTEST_SKIP() << "no General MIDI soundfont installed";
     constexpr int kNoteMs = 3000;
     ScratchDir dir;
     const std::string recording = RecordingPath(dir);
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
-        SdlMusicPlayer music(audio);
+        GameMusic music(audio);
         SdlWavePlayer waves(audio);
         music.SetFileName(dir.Write("music.mid", NotesMidi({{0, kNoteMs}}, kNoteMs + 1500)));
         music.Command("open");
@@ -169,7 +169,7 @@ TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
     const std::string recording = RecordingPath(dir);
     double writtenInPauseMs = 0;
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
-        SdlMusicPlayer music(audio);
+        GameMusic music(audio);
         music.SetFileName(dir.Write("music.mid", NotesMidi({{kRestMs, kNoteMs}}, kRestMs + kNoteMs + 1500)));
         music.Command("open");
         music.Command("play");
@@ -228,7 +228,7 @@ class SdlMusicCompletion : public ::testing::TestWithParam<MusicKind> {
 
     ScratchDir dir;
     DummySession session;
-    SdlMusicPlayer player{session.audio()};
+    GameMusic player{session.audio()};
     WatchedPlayer watched{player};
     SharedState state;
     FakeWavePlayer waves;
@@ -352,7 +352,7 @@ class SdlBadFile : public ::testing::TestWithParam<BadFile> {
 };
 
 TEST_P(SdlBadFile, MusicOpensNothingAndNeverReportsAnEnd) {
-    SdlMusicPlayer music(session.audio());
+    GameMusic music(session.audio());
     int completions = 0;
     music.SetCompletionHandler([&](int) { ++completions; });
     music.SetFileName(path);
@@ -382,7 +382,7 @@ TEST(SdlUnreadableFile, MusicOpensNothingAndTheEffectSoundsNothing) {
     const auto skipped = RunAsUnprivilegedUser({shared.Path()}, [&] {
         {
             DummySession session;
-            SdlMusicPlayer music(session.audio());
+            GameMusic music(session.audio());
             int completions = 0;
             music.SetCompletionHandler([&](int) { ++completions; });
             music.SetFileName(path);

@@ -17,7 +17,7 @@
 #include "Fakes.h"
 #include "SoundFiles.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlMusicPlayer.h"
+#include "app/GameMusic.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "sound/Sound.h"
 
@@ -118,7 +118,7 @@ class PulseSession : public ::testing::Test {
         explicit Game(SharedState& state)
             : music(audio), waves(audio), sound(state, music, waves, dialogs) {}
         SdlAudio audio;
-        SdlMusicPlayer music;
+        GameMusic music;
         SdlWavePlayer waves;
         FakeDialogs dialogs;
         Sound sound;
@@ -161,7 +161,7 @@ TEST_P(FailingPulseServer, CountsAsNoDeviceWithoutWaitingForIt) {
     const auto started = std::chrono::steady_clock::now();
     {
         SdlAudio audio;
-        SdlMusicPlayer music(audio);
+        GameMusic music(audio);
         SdlWavePlayer waves(audio);
         FakeDialogs dialogs;
         Sound sound(state, music, waves, dialogs);

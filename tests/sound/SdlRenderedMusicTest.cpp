@@ -14,9 +14,9 @@
 #include "AudioSessions.h"
 #include "SoundFiles.h"
 #include "Tunes.h"
-#include "platform/sdl/MidiLength.h"
+#include "soundfiles/MidiLength.h"
 #include "platform/sdl/SdlAudio.h"
-#include "platform/sdl/SdlMusicPlayer.h"
+#include "app/GameMusic.h"
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
 
@@ -74,7 +74,7 @@ class SdlRenderedMusic : public ::testing::Test {
     };
     std::vector<Pass> Play(SdlAudio& audio, MidiRenders& renders, const std::string& file,
                            int passes) {
-        SdlMusicPlayer music(audio, &renders);
+        GameMusic music(audio, &renders);
         std::vector<Pass> played;
         bool ended = false;
         music.SetCompletionHandler([&](int) {

@@ -13,6 +13,7 @@
 #include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlLibrary.h"
+#include "soundfiles/SoundFileRules.h"
 
 namespace {
 
@@ -113,9 +114,9 @@ const std::vector<EffectFile> kEffectFiles = {
          return dir.Path("x.wav");
      }},
     {"AtTheLargestSize",
-     [](const ScratchDir& dir) { return WavOfSize(dir, SdlWavePlayer::kLargestFileBytes); }, true},
+     [](const ScratchDir& dir) { return WavOfSize(dir, kLargestEffectFile); }, true},
     {"OneByteOverTheLargestSize",
-     [](const ScratchDir& dir) { return WavOfSize(dir, SdlWavePlayer::kLargestFileBytes + 1); }},
+     [](const ScratchDir& dir) { return WavOfSize(dir, kLargestEffectFile + 1); }},
     {"Sparse2GiB",
      [](const ScratchDir& dir) {
          // A header that announces 2 GiB of silence, and the file's holes to hold it.
@@ -155,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Sdl, SdlEffectFile, ::testing::ValuesIn(kEffectFiles),
 
 TEST(SdlEffectFile, OneByteOverTheLargestSizeWouldPlayButForItsSize) {
     ScratchDir dir;
-    const std::string path = WavOfSize(dir, SdlWavePlayer::kLargestFileBytes + 1);
-    ASSERT_EQ(std::filesystem::file_size(path), SdlWavePlayer::kLargestFileBytes + 1);
+    const std::string path = WavOfSize(dir, kLargestEffectFile + 1);
+    ASSERT_EQ(std::filesystem::file_size(path), kLargestEffectFile + 1);
     ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     SdlAudio audio;
     ASSERT_TRUE(audio.Open());

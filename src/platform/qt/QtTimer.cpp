@@ -5,10 +5,11 @@
 
 #include "platform/qt/QtEffectWait.h"
 
-QtTimer::QtTimer() {
-    // Drop intervals go down to 40 ms; a coarse timer would make fast levels uneven.
+QtTimer::QtTimer(DuringEffects duringEffects) {
+    // Drop intervals go down to 40 ms; a coarse timer would make fast levels uneven, and the
+    // music's end would be heard late.
     source_.setTimerType(Qt::PreciseTimer);
-    source_.setProperty(kHeldDuringEffects, true);
+    source_.setProperty(kHeldDuringEffects, duringEffects == DuringEffects::kHeld);
     QObject::connect(&source_, &QTimer::timeout, [this] { RunTick(); });
 }
 
@@ -22,7 +23,17 @@ void QtTimer::SetInterval(int milliseconds) {
 void QtTimer::Start() {
     ++changes_;
     catchingUp_ = false;
+    once_ = false;
+    source_.setSingleShot(false);
     source_.start(interval_);
+}
+
+void QtTimer::StartOnce(int milliseconds) {
+    ++changes_;
+    catchingUp_ = false;
+    once_ = true;
+    source_.setSingleShot(true);
+    source_.start(milliseconds);
 }
 
 void QtTimer::Stop() {
@@ -34,7 +45,7 @@ void QtTimer::Stop() {
 void QtTimer::RunTick() {
     if (catchingUp_) {
         catchingUp_ = false;
-        source_.start(interval_);
+        if (!once_) source_.start(interval_);
     }
     if (!onTick_) return;
     const uint64_t changes = changes_;
@@ -43,7 +54,7 @@ void QtTimer::RunTick() {
     onTick_();
     // Qt does not deliver a timer's tick while its own handler runs, even from a nested event
     // loop such as an effect's wait, so the tick that fell due meanwhile is caught up here.
-    if (changes_ == changes && running.elapsed() >= interval_) CatchUp();
+    if (!once_ && changes_ == changes && running.elapsed() >= interval_) CatchUp();
 }
 
 // The next tick comes from the event loop at once, behind what is already queued.

@@ -13,9 +13,8 @@ struct SdlLibrary;
 // On the user-interface thread, once the application object exists:
 //
 //     SdlAudio audio;
-//     SdlMusicPlayer music(audio);
+//     SdlMusicDecoder decoder(audio);
 //     SdlWavePlayer waves(audio);
-//     Sound sound(state, music, waves, dialogs);
 //
 // A player calls Open() before it hands the mixer anything, keeps a Holder while the mixer holds
 // something of it (an open music file), and a Sounding for as long as its sound plays. On

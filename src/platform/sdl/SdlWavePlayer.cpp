@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlWavePlayer.h"
 
 #include "platform/sdl/SdlLibrary.h"
-#include "platform/sdl/SoundFile.h"
+#include "soundfiles/SoundFileRules.h"
 
 namespace {
 
@@ -11,16 +11,10 @@ using Clock = std::chrono::steady_clock;
 // this much more covers a busy machine's scheduling.
 constexpr std::chrono::milliseconds kWaitMargin{100};
 
-// Asked of the file system only, so that no byte of a file too large is read.
-bool IsSmallEnough(const std::string& path) {
-    const auto stamp = StampOfPlainFile(path);
-    return stamp && stamp->size <= SdlWavePlayer::kLargestFileBytes;
-}
-
 }  // namespace
 
 void SdlWavePlayer::PlayAndWait(const std::string& path) {
-    if (!IsSmallEnough(path) || !IsWaveFile(path) || !audio_.Open()) return;
+    if (!IsPlayableEffect(path) || !audio_.Open()) return;
     const SdlAudio::Sounding sounding(audio_);
     const SdlLibrary& sdl = audio_.Sdl();
     Mix_Chunk* chunk = sdl.Mix_LoadWAV(path.c_str());

@@ -1,4 +1,4 @@
-#include "platform/sdl/SoundFile.h"
+#include "soundfiles/SoundFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/sdl/MidiLength.h"
+#include "soundfiles/MidiLength.h"
 
 #include <algorithm>
 #include <cstring>
