@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace {
 void Log(EventLog* log, std::string entry) {
@@ -84,6 +85,29 @@ void FakeMusicPlayer::Command(std::string_view word) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (lowered == "open") opened.push_back(fileName_);
     Log(log_, "music " + std::string(word));
+}
+
+bool FakeMusicDecoder::LoadBytes(std::span<const uint8_t>, bool midi) {
+    calls.push_back(midi ? "load midi" : "load other");
+    loaded_ = !loadsFail;
+    return loaded_;
+}
+
+bool FakeMusicDecoder::LoadFile(const std::string& path) {
+    calls.push_back("load file " + path);
+    std::error_code error;
+    loaded_ = !loadsFail && std::filesystem::exists(path, error);
+    return loaded_;
+}
+
+void FakeMusicDecoder::Free() {
+    calls.push_back("free");
+    loaded_ = false;
+}
+
+bool FakeMusicDecoder::Play() {
+    calls.push_back("play");
+    return loaded_ && !playsFail;
 }
 
 void FakeWavePlayer::PlayAndWait(const std::string& path) {

@@ -7,10 +7,12 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/MusicDecoder.h"
 #include "platform/MusicPlayer.h"
 #include "platform/Timer.h"
 #include "platform/WavePlayer.h"
@@ -97,6 +99,35 @@ class FakeMusicPlayer : public MusicPlayer {
     EventLog* log_;
     std::string fileName_;
     std::function<void(int)> onComplete_;
+};
+
+// Records each call as a word ("load midi", "load other", "load file <path>", "free", "play",
+// "pause", "resume", "halt"). A file loads when it exists, as a render that has gone from the
+// cache does not.
+class FakeMusicDecoder : public MusicDecoder {
+  public:
+    bool LoadBytes(std::span<const uint8_t> bytes, bool midi) override;
+    bool LoadFile(const std::string& path) override;
+    void Free() override;
+    bool Play() override;
+    void Pause() override { calls.push_back("pause"); }
+    void Resume() override { calls.push_back("resume"); }
+    void Halt() override { calls.push_back("halt"); }
+    void SetEndHandler(std::function<void()> onEnd) override { onEnd_ = std::move(onEnd); }
+
+    // Reports the end of the music, as the mixer does from the event loop.
+    void ReportEnd() {
+        if (onEnd_) onEnd_();
+    }
+    bool Loaded() const { return loaded_; }
+
+    bool loadsFail = false;
+    bool playsFail = false;
+    std::vector<std::string> calls;
+
+  private:
+    bool loaded_ = false;
+    std::function<void()> onEnd_;
 };
 
 class FakeWavePlayer : public WavePlayer {

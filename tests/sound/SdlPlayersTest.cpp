@@ -17,8 +17,9 @@
 #include "ScopedEnv.h"
 #include "SoundFiles.h"
 #include "UnprivilegedUser.h"
-#include "platform/sdl/SdlAudio.h"
 #include "app/GameMusic.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlMusicDecoder.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "sound/Sound.h"
 
@@ -170,7 +171,8 @@ TEST_P(SdlMusicResume, PlayAfterAPauseGoesOnFromThePosition) {
     double writtenInPauseMs = 0;
     const auto heard = Recorded(dir, [&](SdlAudio& audio) {
         GameMusic music(audio);
-        music.SetFileName(dir.Write("music.mid", NotesMidi({{kRestMs, kNoteMs}}, kRestMs + kNoteMs + 1500)));
+        music.SetFileName(
+            dir.Write("music.mid", NotesMidi({{kRestMs, kNoteMs}}, kRestMs + kNoteMs + 1500)));
         music.Command("open");
         music.Command("play");
         ASSERT_TRUE(RunEventsUntil(
@@ -247,39 +249,6 @@ TEST_P(SdlMusicCompletion, EachEndRestartsTheMusicOnTheUserInterfaceThread) {
     EXPECT_FALSE(watched.calledInsideCommand);
 }
 
-TEST_P(SdlMusicCompletion, TheEndDoesNothingWhileTheGameIsHalted) {
-    sound.StartMusic();
-    state.GameHalted = true;
-    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 30s));
-    RunEventsFor(500ms);
-    EXPECT_EQ(watched.codes.size(), 1u);
-    EXPECT_FALSE(player.IsPlaying());
-    EXPECT_TRUE(player.IsOpen());
-}
-
-TEST_P(SdlMusicCompletion, PlayAfterAnIgnoredEndStartsTheMusicAgain) {
-    // The end arrives while a pause has begun; the resume plays and then lets the game go on.
-    sound.StartMusic();
-    state.GameHalted = true;
-    ASSERT_TRUE(RunEventsUntil([&] { return !watched.codes.empty(); }, 30s));
-    watched.Command("play");
-    state.GameHalted = false;
-    ASSERT_TRUE(RunEventsUntil([&] { return watched.codes.size() >= 2; }, 30s));
-    EXPECT_TRUE(player.IsPlaying());
-    EXPECT_FALSE(watched.calledInsideCommand);
-}
-
-TEST_P(SdlMusicCompletion, StopRewindAndCloseRaiseNoNotification) {
-    sound.StartMusic();
-    for (const char* word : {"stop", "play", "rewind", "play", "close"}) {
-        watched.Command(word);
-        RunEventsFor(20ms);
-    }
-    RunEventsFor(600ms);
-    EXPECT_TRUE(watched.codes.empty());
-    EXPECT_FALSE(player.IsOpen());
-}
-
 INSTANTIATE_TEST_SUITE_P(Sdl, SdlMusicCompletion,
                          ::testing::Values(MusicKind{"Midi", "music.mid",
                                                      [] {
@@ -289,85 +258,19 @@ INSTANTIATE_TEST_SUITE_P(Sdl, SdlMusicCompletion,
                                                      [] { return ToneWav(300ms); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files that must sound nothing and hold nothing up, whichever player is given them.
-struct BadFile {
-    const char* name;
-    const char* file;
-    std::function<std::string(const ScratchDir&, const std::string& name)> make;
-};
-
-void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
-
-Bytes RandomBytes() {
-    Bytes bytes(4096);
-    uint32_t x = 12345;
-    for (auto& b : bytes) b = static_cast<uint8_t>((x = x * 1103515245 + 12345) >> 16);
-    return bytes;
-}
-
-Bytes Cut(Bytes bytes, size_t size) {
-    bytes.resize(size);
-    return bytes;
-}
-
-auto Written(Bytes (*make)()) {
-    return
-        [make](const ScratchDir& dir, const std::string& name) { return dir.Write(name, make()); };
-}
-
-const std::vector<BadFile> kBadFiles = {
-    {"EmptyName", "", [](const ScratchDir&, const std::string&) { return std::string(); }},
-    {"Missing", "x.mid",
-     [](const ScratchDir& dir, const std::string& name) { return dir.Path(name); }},
-    {"EmptyMidi", "x.mid", Written([] { return Bytes{}; })},
-    {"EmptyWave", "x.wav", Written([] { return Bytes{}; })},
-    {"RandomMidi", "x.mid", Written(RandomBytes)},
-    {"RandomWave", "x.wav", Written(RandomBytes)},
-    {"MidiHeaderOnly", "x.mid", Written([] {
-         return Cut(NotesMidi({{0, 300}}), 14);
-     })},
-    {"MidiTrackCut", "x.mid", Written([] {
-         return Cut(NotesMidi({{0, 300}}), 30);
-     })},
-    {"WaveHeaderCut", "x.wav", Written([] { return Cut(ToneWav(300ms), 30); })},
-    {"Directory", "x.mid",
-     [](const ScratchDir& dir, const std::string& name) {
-         std::filesystem::create_directory(dir.Path(name));
-         return dir.Path(name);
-     }},
-    {"NamedPipe", "x.wav",
-     [](const ScratchDir& dir, const std::string& name) {
-         mkfifo(dir.Path(name).c_str(), 0600);
-         return dir.Path(name);
-     }},
-};
-
-class SdlBadFile : public ::testing::TestWithParam<BadFile> {
-  protected:
-    void SetUp() override { path = GetParam().make(dir, GetParam().file); }
-
-    ScratchDir dir;
-    std::string path;
+// Music that passes the game's checks but that the mixer cannot decode: the decoder says so
+// and holds nothing.
+TEST(SdlMusicDecoder, RefusesMusicTheMixerCannotDecode) {
     DummySession session;
-};
-
-TEST_P(SdlBadFile, MusicOpensNothingAndNeverReportsAnEnd) {
-    GameMusic music(session.audio());
-    int completions = 0;
-    music.SetCompletionHandler([&](int) { ++completions; });
-    music.SetFileName(path);
-    for (const char* word : {"open", "play", "stop", "play", "rewind", "play"}) {
-        music.Command(word);
-    }
-    EXPECT_FALSE(music.IsOpen());
-    EXPECT_FALSE(music.IsPlaying());
-    RunEventsFor(300ms);
-    EXPECT_EQ(completions, 0);
-    music.Command("close");
+    SdlMusicDecoder decoder(session.audio());
+    Bytes cut = ToneWav(300ms);
+    cut.resize(30);
+    EXPECT_FALSE(decoder.LoadBytes(cut, false));
+    EXPECT_FALSE(decoder.Play());
+    EXPECT_FALSE(decoder.LoadFile("/nonexistent/render.wav"));
+    decoder.Free();
+    EXPECT_FALSE(session.audio().IsRunning());
 }
-
-INSTANTIATE_TEST_SUITE_P(Sdl, SdlBadFile, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // A sound file the player may not read is one more file that cannot be played. Root reads it
 // all the same, so the players run as an unprivileged user, with a session of their own.

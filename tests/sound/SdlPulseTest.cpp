@@ -16,8 +16,8 @@
 #include "AudioSessions.h"
 #include "Fakes.h"
 #include "SoundFiles.h"
-#include "platform/sdl/SdlAudio.h"
 #include "app/GameMusic.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "sound/Sound.h"
 

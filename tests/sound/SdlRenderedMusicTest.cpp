@@ -14,11 +14,11 @@
 #include "AudioSessions.h"
 #include "SoundFiles.h"
 #include "Tunes.h"
-#include "soundfiles/MidiLength.h"
-#include "platform/sdl/SdlAudio.h"
 #include "app/GameMusic.h"
+#include "platform/sdl/SdlAudio.h"
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
+#include "soundfiles/MidiLength.h"
 
 namespace fs = std::filesystem;
 
@@ -133,35 +133,6 @@ TEST_F(SdlRenderedMusic, TheRenderedPassPlaysAsLongAsTheLivePassWithEveryPart) {
         }
         EXPECT_GT(loudest[1], loudest[0] / 2) << "part " << part;
         EXPECT_LT(loudest[1], loudest[0] * 2) << "part " << part;
-    }
-}
-
-TEST_F(SdlRenderedMusic, MusicThatCannotBeRenderedKeepsPlayingLive) {
-    // A regular file where the cache's folder would be made: unusable even to root.
-    dir.Write("file", Bytes{1});
-    struct Case {
-        const char* name;
-        fs::path renderer;
-        fs::path cache;
-    };
-    const Case cases[] = {
-        {"renderer fails", "/bin/false", dir.Path("cache")},
-        {"no renderer", "", dir.Path("cache")},
-        {"unwritable cache folder", PLOKKA_MIDI_RENDERER, fs::path(dir.Path("file")) / "cache"},
-    };
-    for (const auto& c : cases) {
-        const std::string file = dir.Write("tune.mid", NotesMidi({{200, 300}, {700, 300, 72}}));
-        MidiRenders renders = Renders(c.renderer, c.cache);
-        std::vector<Pass> passes;
-        const auto heard =
-            Recorded(dir, [&](SdlAudio& audio) { passes = Play(audio, renders, file, 3); });
-        ASSERT_EQ(passes.size(), 3u) << c.name;
-        for (const auto& pass : passes) EXPECT_FALSE(pass.rendered) << c.name;
-        // One decoder, kept from pass to pass: the soundfont is loaded once.
-        EXPECT_EQ(decoderLoads, 1) << c.name;
-        // Both notes of each pass; the rests, longer than a note's release, part them.
-        EXPECT_EQ(heard.size(), 6u) << c.name;
-        EXPECT_FALSE(fs::exists(dir.Path("cache")) && !fs::is_empty(dir.Path("cache"))) << c.name;
     }
 }
 

@@ -113,8 +113,8 @@ const std::vector<EffectFile> kEffectFiles = {
          mkfifo(dir.Path("x.wav").c_str(), 0600);
          return dir.Path("x.wav");
      }},
-    {"AtTheLargestSize",
-     [](const ScratchDir& dir) { return WavOfSize(dir, kLargestEffectFile); }, true},
+    {"AtTheLargestSize", [](const ScratchDir& dir) { return WavOfSize(dir, kLargestEffectFile); },
+     true},
     {"OneByteOverTheLargestSize",
      [](const ScratchDir& dir) { return WavOfSize(dir, kLargestEffectFile + 1); }},
     {"Sparse2GiB",

@@ -1,5 +1,7 @@
 #include "SoundFiles.h"
 
+#include "soundfiles/SoundFileRules.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,11 +149,11 @@ const std::vector<HostileMusic>& HostileMusicFiles() {
     static const std::vector<HostileMusic> files = {
         {"AtTheSizeLimit", true, true,
          [](const std::filesystem::path& folder) {
-             return WriteFile(folder / "limit.mid", PaddedMidi(kLargestMusicFileBytes));
+             return WriteFile(folder / "limit.mid", PaddedMidi(kLargestMusicFile));
          }},
         {"OverTheSizeLimitByOneByte", false, false,
          [](const std::filesystem::path& folder) {
-             return WriteFile(folder / "over.mid", PaddedMidi(kLargestMusicFileBytes + 1));
+             return WriteFile(folder / "over.mid", PaddedMidi(kLargestMusicFile + 1));
          }},
         {"SparseTwoGiB", false, false,
          [](const std::filesystem::path& folder) {

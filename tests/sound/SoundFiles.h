@@ -40,7 +40,7 @@ struct HostileMusic {
     std::string (*write)(const std::filesystem::path& folder);
 };
 const std::vector<HostileMusic>& HostileMusicFiles();
-constexpr uint64_t kLargestMusicFileBytes = 16 * 1024 * 1024;
+
 
 // A 16-bit mono WAV file holding a sine tone of the given length.
 Bytes ToneWav(std::chrono::milliseconds length, int sampleRate = 22050, int frequency = 440);
