@@ -57,7 +57,7 @@ void SurfaceWidget::Click() {
 
 void SurfaceWidget::SetAccessibleNameSource(std::function<QString()> name) {
     nameSource_ = std::move(name);
-    SurfaceChanged();
+    FollowNameSource();
 }
 
 void SurfaceWidget::SetAccessibleRows(int firstLine, std::function<QStringList()> rows) {
@@ -78,8 +78,17 @@ QRect SurfaceWidget::RowRect(int row) const {
 
 void SurfaceWidget::SurfaceChanged() {
     update();
+    // A surface is often drawn in several steps (a panel is cleared, then printed): the name
+    // follows once they are done, so a screen reader hears only the name that stays.
+    if (!nameSource_ || nameFollowPending_) return;
+    nameFollowPending_ = true;
+    QMetaObject::invokeMethod(this, &SurfaceWidget::FollowNameSource, Qt::QueuedConnection);
+}
+
+void SurfaceWidget::FollowNameSource() {
+    nameFollowPending_ = false;
     if (!nameSource_) return;
-    // Setting a new name announces it to a screen reader.
+    // Setting a new name announces it.
     const QString name = nameSource_();
     if (name != accessibleName()) setAccessibleName(name);
 }

@@ -13,8 +13,8 @@
 // a plain callback. The widget repaints only when the surface has changed.
 //
 // A screen reader reads the widget in the role and under the name it is given; a name source is
-// asked again after every change of the surface, and a new name is announced. Rows given to it
-// are read as the items of a list.
+// asked again once the surface has changed, and a new name is announced. Rows given to it are
+// read as the items of a list.
 class SurfaceWidget : public QWidget {
     Q_OBJECT
 
@@ -47,12 +47,14 @@ class SurfaceWidget : public QWidget {
 
   private:
     void SurfaceChanged();
+    void FollowNameSource();
 
     Surface& surface_;
     std::function<void(int16_t)> onKeyDown_;
     std::function<void()> onClick_;
     QAccessible::Role accessibleRole_ = QAccessible::Client;
     std::function<QString()> nameSource_;
+    bool nameFollowPending_ = false;
     int firstRowLine_ = 0;
     std::function<QStringList()> rows_;
 };

@@ -196,13 +196,10 @@ void frmOptions::CreateOtherControls() {
     QPushButton* save = Button(this, "cmdSave", "&Save", TwipsRect(2280, 3960, 1695, 495), 13.5);
     connect(save, &QPushButton::clicked, this, [this] { form_.ClickSave(); });
 
-    // The samples come last in the keyboard order, so the window still opens with the focus
-    // where it had it before they took any.
-    QWidget* previous = save;
-    for (SurfaceWidget* sample : pic_) {
-        setTabOrder(previous, sample);
-        previous = sample;
-    }
+    // The samples, made first, lead the keyboard order; the window still opens with the focus
+    // in the first sound-file box, where it had it before the samples took any, so that they
+    // follow "&Save" as Tab goes round.
+    txtMusic_[0]->setFocus();
 }
 
 void frmOptions::ShowForm() {
