@@ -57,14 +57,15 @@ QRect Rect(const Place& place) {
     return TwipsRect(place.left, place.top, place.width, place.height);
 }
 
-// A number panel as a screen reader reads it: what it is, then the number it shows, if any.
+// A number panel as a screen reader reads it: what it is, then the number it shows; an empty
+// panel says so, so that it does not read as the caption beside it.
 void ReadAsNumberPanel(SurfaceWidget& widget, const QString& what) {
     widget.SetAccessibleRole(QAccessible::StaticText);
     widget.SetAccessibleNameSource([&widget, what] {
         const std::vector<PrintedLine>& lines = widget.surface().Lines();
         const QString number =
             lines.empty() ? QString() : QString::fromStdString(lines.back().text).trimmed();
-        return number.isEmpty() ? what : QString("%1: %2").arg(what, number);
+        return QString("%1: %2").arg(what, number.isEmpty() ? "none" : number);
     });
 }
 

@@ -165,7 +165,7 @@ TEST_F(GameWindow, PanelsShowTheirLargestValuesWhole) {
 TEST_F(GameWindow, ScreenReaderReadsThePanelsAndHearsEachNewNumber) {
     QCoreApplication::processEvents();
     EXPECT_EQ(AccessibleName(pic1), "Playfield");
-    EXPECT_EQ(AccessibleName(Panel("picpoint")), "Points");
+    EXPECT_EQ(AccessibleName(Panel("picpoint")), "Points: none");
     EXPECT_EQ(AccessibleName(Panel("PicLevel")), "Level: 0");
     EXPECT_EQ(AccessibleName(Panel("picLines")), "Lines: 0");
     EXPECT_EQ(AccessibleRole(Panel("picLines")), QAccessible::StaticText);
