@@ -1,9 +1,9 @@
 #include "AccessibleReading.h"
 
-#include <QAccessibleInterface>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+#include <QAccessibleInterface>
 #include <utility>
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/qtestspontaneevent.h>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontInfo>
@@ -120,6 +121,18 @@ TEST_F(frmHighScoreTest, ScreenReaderReadsTheFifteenEntriesAsListed) {
 
     screen.View().PrintScoreList(kShortHeader);
     EXPECT_EQ(AccessibleChildNames(list).at(2), "Later, 0 points, 0 lines");
+
+    // Each entry stands where its line is drawn: below the header, one under the other, within
+    // the list.
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(list);
+    const QRect whole(list->mapToGlobal(QPoint(0, 0)), list->size());
+    int previousBottom = whole.top();
+    for (int k = 0; k < ScoreTable::kEntries; ++k) {
+        const QRect row = reading->child(k)->rect();
+        EXPECT_TRUE(whole.contains(row)) << k;
+        EXPECT_GT(row.top(), previousBottom) << k;
+        previousBottom = row.bottom();
+    }
 }
 
 // The border is sizable: the picture follows every size.

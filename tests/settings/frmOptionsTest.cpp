@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -160,6 +161,22 @@ TEST_F(frmOptionsTest, ScreenReaderReadsEveryControlByItsPurpose) {
     }
 }
 
+// A screen reader's press of a sample opens the colour chooser as a click does, once its call
+// has returned.
+TEST_F(frmOptionsTest, ScreenReaderPressesASampleAsAClick) {
+    Open();
+    dialogs_.colourAnswers = {0x00FFFF};
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(Find<SurfaceWidget>("pic(6)"))->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(dialogs_.shown.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(state_.Colours[6], 0x00FFFF);
+}
+
 // The samples join the keyboard order after the controls that were in it, so the window opens
 // with the focus where it had it and Tab walks the other controls as before.
 TEST_F(frmOptionsTest, TabReachesTheSamplesAfterTheOtherControls) {
@@ -170,9 +187,11 @@ TEST_F(frmOptionsTest, TabReachesTheSamplesAfterTheOtherControls) {
               (std::vector<std::string>{
                   "txtMusic(0)", "cmdLoadMusic(0)", "txtMusic(1)", "cmdLoadMusic(1)",
                   "txtMusic(2)", "cmdLoadMusic(2)", "txtMusic(3)", "cmdLoadMusic(3)",
-                  "txtMusic(4)", "cmdLoadMusic(4)", "txtMusic(5)", "cmdLoadMusic(5)", "chkSound",
-                  "txtRotate0", "txtRotate1", "cmdBack", "cmdSave", "pic(0)", "pic(1)", "pic(2)",
-                  "pic(3)", "pic(4)", "pic(5)", "pic(6)", "pic(7)"}));
+                  "txtMusic(4)", "cmdLoadMusic(4)", "txtMusic(5)", "cmdLoadMusic(5)",
+                  "chkSound",    "txtRotate0",      "txtRotate1",  "cmdBack",
+                  "cmdSave",     "pic(0)",          "pic(1)",      "pic(2)",
+                  "pic(3)",      "pic(4)",          "pic(5)",      "pic(6)",
+                  "pic(7)"}));
 
     Find<QPushButton>("cmdSave")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

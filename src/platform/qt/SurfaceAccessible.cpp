@@ -17,9 +17,7 @@ class SurfaceRowAccessible : public QAccessibleInterface {
   public:
     SurfaceRowAccessible(SurfaceWidget* widget, int row) : widget_(widget), row_(row) {}
 
-    bool isValid() const override {
-        return widget_ && row_ < widget_->AccessibleRows().size();
-    }
+    bool isValid() const override { return widget_ && row_ < widget_->AccessibleRows().size(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override {
         return widget_ ? widget_->window()->windowHandle() : nullptr;
@@ -93,7 +91,8 @@ class SurfaceWidgetAccessible : public QAccessibleWidget {
         }
         // A click may open a modal dialog; it must not hold up the screen reader's call.
         QMetaObject::invokeMethod(
-            Widget(), [widget = QPointer<SurfaceWidget>(Widget())] {
+            Widget(),
+            [widget = QPointer<SurfaceWidget>(Widget())] {
                 if (widget) widget->Click();
             },
             Qt::QueuedConnection);

@@ -19,11 +19,9 @@ const QColor kBackgroundBottom(132, 150, 226);
 
 // One entry of the list as a screen reader reads it: the name, then the points and the lines.
 QString EntryReading(const ScoreTable& table, int index) {
-    const QString name =
-        QString::fromStdString(Cp1252ToUtf8(table.EntryNames[index])).trimmed();
-    const QString numbers = QString("%1 points, %2 lines")
-                                .arg(table.EntryPoints[index])
-                                .arg(table.EntryLines[index]);
+    const QString name = QString::fromStdString(Cp1252ToUtf8(table.EntryNames[index])).trimmed();
+    const QString numbers =
+        QString("%1 points, %2 lines").arg(table.EntryPoints[index]).arg(table.EntryLines[index]);
     return name.isEmpty() ? numbers : QString("%1, %2").arg(name, numbers);
 }
 
