@@ -19,6 +19,7 @@ test_packages=(
   clang libclang-rt-14-dev
   dpkg-dev lintian appstream
   pulseaudio pulseaudio-utils
+  at-spi2-core python3-pyatspi dbus-daemon
 )
 
 case "${1:-test}" in

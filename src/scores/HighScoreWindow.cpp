@@ -37,6 +37,7 @@ void HighScoreWindow::PrintScoreList(std::string_view header) {
     LoadIfNeeded();
     Surface& list = List();
     list.Clear();
+    listed_ = state_.Scores;
     for (const std::string& line : ScoreListLines(state_.Scores, header)) list.Print(line);
 }
 

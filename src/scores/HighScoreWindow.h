@@ -44,6 +44,8 @@ class HighScoreWindow : public HighScoreView {
     // pic1's drawing: light blue, "Courier" 12. Made at its first use, which may come before
     // the real window exists.
     Surface& List();
+    // The table as the list last printed it, which the list shows until it is printed again.
+    const ScoreTable& ListedTable() const { return listed_; }
     const std::string& ButtonCaption() const { return caption_; }
     // Lets the real window follow changes of the caption.
     void SetCaptionHandler(std::function<void(const std::string&)> onCaption) {
@@ -58,6 +60,7 @@ class HighScoreWindow : public HighScoreView {
     Window& window_;
     Actions actions_;
     std::optional<Surface> list_;
+    ScoreTable listed_;
     std::string caption_;
     bool loaded_ = false;
     std::function<void(const std::string&)> onCaption_;

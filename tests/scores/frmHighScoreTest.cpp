@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/qtestspontaneevent.h>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontInfo>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "AccessibleReading.h"
 #include "Fakes.h"
 #include "WindowPixels.h"
 #include "platform/qt/Artwork.h"
@@ -94,6 +96,42 @@ TEST_F(frmHighScoreTest, EveryLineOfAFullTableStandsWholeInTheList) {
         ASSERT_EQ(bands.size(), 16u) << "the header and fifteen rows, each apart";
         EXPECT_LT(bands.back().last, list.height() - 1) << "the last row is cut off";
         EXPECT_LT(InkBounds(list, qRgb(128, 128, 255)).right(), list.width() - 1);
+    }
+}
+
+// A screen reader reads each entry as the list shows it: printed at the visit, not the table's
+// later changes, and a blank entry without a name.
+TEST_F(frmHighScoreTest, ScreenReaderReadsTheFifteenEntriesAsListed) {
+    state.Scores.EntryNames[0] = "J\xF6rg          ";
+    state.Scores.EntryPoints[0] = 2147483647;
+    state.Scores.EntryLines[0] = 30;
+    state.Scores.EntryNames[1] = "Ann Lee        ";
+    state.Scores.EntryPoints[1] = -5;
+    screen.View().PrintScoreList(kShortHeader);
+    screen.View().Show();
+    auto* list = Control<SurfaceWidget>("pic1");
+    state.Scores.EntryNames[2] = "Later          ";
+
+    EXPECT_EQ(AccessibleRole(list), QAccessible::List);
+    EXPECT_EQ(AccessibleName(list), "High scores");
+    std::vector<std::string> expected(ScoreTable::kEntries, "0 points, 0 lines");
+    expected[0] = "J\xC3\xB6rg, 2147483647 points, 30 lines";
+    expected[1] = "Ann Lee, -5 points, 0 lines";
+    EXPECT_EQ(AccessibleChildNames(list), expected);
+
+    screen.View().PrintScoreList(kShortHeader);
+    EXPECT_EQ(AccessibleChildNames(list).at(2), "Later, 0 points, 0 lines");
+
+    // Each entry stands where its line is drawn: below the header, one under the other, within
+    // the list.
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(list);
+    const QRect whole(list->mapToGlobal(QPoint(0, 0)), list->size());
+    int previousBottom = whole.top();
+    for (int k = 0; k < ScoreTable::kEntries; ++k) {
+        const QRect row = reading->child(k)->rect();
+        EXPECT_TRUE(whole.contains(row)) << k;
+        EXPECT_GT(row.top(), previousBottom) << k;
+        previousBottom = row.bottom();
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AccessibleReading.h"
 #include "Fakes.h"
 #include "SettingsFixture.h"
 #include "WindowPixels.h"
@@ -55,6 +58,20 @@ class frmOptionsTest : public ::testing::Test {
             if (label->y() == box->y() && label->x() > box->x()) return label->text();
         }
         return {};
+    }
+
+    // The widgets that Tab reaches, in its order, from the one that has the focus.
+    std::vector<std::string> KeyboardOrder() {
+        std::vector<std::string> order;
+        QWidget* first = QApplication::focusWidget();
+        QWidget* next = first;
+        do {
+            if (next->isWidgetType() && (next->focusPolicy() & Qt::TabFocus)) {
+                order.push_back(next->objectName().toStdString());
+            }
+            next = next->nextInFocusChain();
+        } while (next != first && order.size() < 50);
+        return order;
     }
 
     std::filesystem::path folder_;
@@ -107,6 +124,139 @@ TEST_F(frmOptionsTest, EachRotateLabelNamesWhatItsKeyDoes) {
     Open();
     EXPECT_EQ(LabelBeside(Find<QLineEdit>("txtRotate0")), "Rotate Counter-Clockwise");
     EXPECT_EQ(LabelBeside(Find<QLineEdit>("txtRotate1")), "Rotate clockwise");
+}
+
+// A screen reader names each sample for the colour it sets, each box for its label and each
+// browse button for the file it chooses.
+TEST_F(frmOptionsTest, ScreenReaderReadsEveryControlByItsPurpose) {
+    Open();
+    struct Case {
+        const char* control;
+        const char* name;
+        QAccessible::Role role;
+    };
+    const Case cases[] = {
+        {"pic(0)", "Background colour", QAccessible::Button},
+        {"pic(1)", "Colour of the square", QAccessible::Button},
+        {"pic(2)", "Colour of the bar", QAccessible::Button},
+        {"pic(3)", "Colour of the L shape", QAccessible::Button},
+        {"pic(4)", "Colour of the J shape", QAccessible::Button},
+        {"pic(5)", "Colour of the T shape", QAccessible::Button},
+        {"pic(6)", "Colour of the S shape", QAccessible::Button},
+        {"pic(7)", "Colour of the Z shape", QAccessible::Button},
+        {"txtMusic(0)", "Background Music", QAccessible::EditableText},
+        {"txtMusic(4)", "Plokka", QAccessible::EditableText},
+        {"txtMusic(5)", "Game Over", QAccessible::EditableText},
+        {"cmdLoadMusic(0)", "Choose the file for Background Music", QAccessible::Button},
+        {"cmdLoadMusic(1)", "Choose the file for Single", QAccessible::Button},
+        {"cmdLoadMusic(5)", "Choose the file for Game Over", QAccessible::Button},
+        {"txtRotate0", "Rotate Counter-Clockwise", QAccessible::EditableText},
+        {"txtRotate1", "Rotate clockwise", QAccessible::EditableText},
+    };
+    for (const Case& c : cases) {
+        QWidget* control = Find<QWidget>(c.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(AccessibleName(control), c.name) << c.control;
+        EXPECT_EQ(AccessibleRole(control), c.role) << c.control;
+    }
+}
+
+// A screen reader's press of a sample opens the colour chooser as a click does, once its call
+// has returned.
+TEST_F(frmOptionsTest, ScreenReaderPressesASampleAsAClick) {
+    Open();
+    dialogs_.colourAnswers = {0x00FFFF};
+    QAccessibleActionInterface* actions =
+        QAccessible::queryAccessibleInterface(Find<SurfaceWidget>("pic(6)"))->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(dialogs_.shown.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(state_.Colours[6], 0x00FFFF);
+}
+
+// The samples join the keyboard order after the controls that were in it, so the window opens
+// with the focus where it had it and Tab walks the other controls as before.
+TEST_F(frmOptionsTest, TabReachesTheSamplesAfterTheOtherControls) {
+    frmOptions& window = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>("txtMusic(0)"));
+    EXPECT_EQ(KeyboardOrder(),
+              (std::vector<std::string>{
+                  "txtMusic(0)", "cmdLoadMusic(0)", "txtMusic(1)", "cmdLoadMusic(1)",
+                  "txtMusic(2)", "cmdLoadMusic(2)", "txtMusic(3)", "cmdLoadMusic(3)",
+                  "txtMusic(4)", "cmdLoadMusic(4)", "txtMusic(5)", "cmdLoadMusic(5)",
+                  "chkSound",    "txtRotate0",      "txtRotate1",  "cmdBack",
+                  "cmdSave",     "pic(0)",          "pic(1)",      "pic(2)",
+                  "pic(3)",      "pic(4)",          "pic(5)",      "pic(6)",
+                  "pic(7)"}));
+
+    Find<QPushButton>("cmdSave")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Find<SurfaceWidget>("pic(0)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Find<SurfaceWidget>("pic(1)"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Find<SurfaceWidget>("pic(0)"));
+}
+
+// Space and Return on the focused sample open the colour chooser as a click does; a held key
+// opens it once, and a key with Alt or Control does nothing.
+TEST_F(frmOptionsTest, SpaceOrReturnOnASampleOpensTheColourChooser) {
+    frmOptions& window = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    SurfaceWidget* pic = Find<SurfaceWidget>("pic(5)");
+    pic->setFocus(Qt::TabFocusReason);
+    dialogs_.colourAnswers = {0x0000FF, 0x00FF00, 0xFF0000};
+
+    QTest::keyClick(pic, Qt::Key_Space);
+    EXPECT_EQ(state_.Colours[5], 0x0000FF);
+    EXPECT_EQ(pic->surface().Point(1, 1), 0x0000FF);
+    QTest::keyClick(pic, Qt::Key_Return);
+    EXPECT_EQ(state_.Colours[5], 0x00FF00);
+    QTest::keyClick(pic, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(state_.Colours[5], 0xFF0000);
+    EXPECT_EQ(dialogs_.shown.size(), 3u);
+
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+    QApplication::sendEvent(pic, &repeat);
+    QTest::keyClick(pic, Qt::Key_Return, Qt::AltModifier);
+    QTest::keyClick(pic, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(dialogs_.shown.size(), 3u);
+}
+
+// The focused sample shows a frame along its edges; without the focus it looks as it did.
+TEST_F(frmOptionsTest, FocusedSampleShowsAFrameThatLeavesWithTheFocus) {
+    state_.Colours[0] = 0x402010;
+    frmOptions& window = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const char* name : {"pic(0)", "pic(2)"}) {
+        SCOPED_TRACE(name);
+        SurfaceWidget* pic = Find<SurfaceWidget>(name);
+        const QImage before = Shot(*pic);
+        pic->setFocus(Qt::TabFocusReason);
+        const QImage focused = Shot(*pic);
+        Find<QPushButton>("cmdSave")->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(Shot(*pic), before);
+
+        ASSERT_EQ(focused.size(), before.size());
+        // The frame lies within four device pixels of the edges, and leaves the rest alone.
+        const int border = 4;
+        int frame = 0;
+        int inside = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x) {
+                if (focused.pixel(x, y) == before.pixel(x, y)) continue;
+                const bool edge = x < border || y < border || x >= focused.width() - border ||
+                                  y >= focused.height() - border;
+                ++(edge ? frame : inside);
+            }
+        }
+        EXPECT_GT(frame, focused.width());
+        EXPECT_EQ(inside, 0);
+    }
 }
 
 TEST_F(frmOptionsTest, TypingInARotateBox) {

@@ -8,6 +8,7 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
+#include "shared/PieceKinds.h"
 
 namespace {
 
@@ -56,6 +57,18 @@ QRect Rect(const Place& place) {
     return TwipsRect(place.left, place.top, place.width, place.height);
 }
 
+// A number panel as a screen reader reads it: what it is, then the number it shows; an empty
+// panel says so, so that it does not read as the caption beside it.
+void ReadAsNumberPanel(SurfaceWidget& widget, const QString& what) {
+    widget.SetAccessibleRole(QAccessible::StaticText);
+    widget.SetAccessibleNameSource([&widget, what] {
+        const std::vector<PrintedLine>& lines = widget.surface().Lines();
+        const QString number =
+            lines.empty() ? QString() : QString::fromStdString(lines.back().text).trimmed();
+        return QString("%1: %2").arg(what, number.isEmpty() ? "none" : number);
+    });
+}
+
 }  // namespace
 
 frmGame::frmGame(SharedState& state, Sound& sound, MusicPlayer& MMc1, HighScores& highScores,
@@ -73,6 +86,7 @@ frmGame::frmGame(SharedState& state, Sound& sound, MusicPlayer& MMc1, HighScores
     // A light background, so the black captions read well on it.
     SetBackgroundPicture(this, QColor(214, 224, 246), QColor(132, 150, 206));
     CreateControls();
+    NameControls(state);
 
     flow_ =
         std::make_unique<GameFlow>(state,
@@ -140,6 +154,18 @@ void frmGame::CreateControls() {
 
     QWidget* order[] = {pic1_, picPrev_, picpoint_, PicLevel_, picLines_, cmdEnd_, cmdPause_};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void frmGame::NameControls(const SharedState& state) {
+    pic1_->SetAccessibleRole(QAccessible::Canvas);
+    pic1_->setAccessibleName("Playfield");
+    picPrev_->SetAccessibleRole(QAccessible::Graphic);
+    picPrev_->SetAccessibleNameSource([&state] {
+        return QString("Next piece: %1").arg(QString::fromUtf8(PieceKindName(state.NextKind)));
+    });
+    ReadAsNumberPanel(*picpoint_, "Points");
+    ReadAsNumberPanel(*PicLevel_, "Level");
+    ReadAsNumberPanel(*picLines_, "Lines");
 }
 
 void frmGame::closeEvent(QCloseEvent* event) {

@@ -38,6 +38,9 @@ class frmGame : public QWidget {
 
   private:
     void CreateControls();
+    // What a screen reader calls the well, the preview and the panels; the preview and the
+    // panels tell what they show.
+    void NameControls(const SharedState& state);
 
     Surface pic1Surface_;
     Surface picPrevSurface_;

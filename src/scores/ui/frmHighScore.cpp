@@ -9,11 +9,21 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
+#include "scores/ScoreList.h"
+#include "shared/Cp1252.h"
 
 namespace {
 
 const QColor kBackgroundTop(214, 224, 255);
 const QColor kBackgroundBottom(132, 150, 226);
+
+// One entry of the list as a screen reader reads it: the name, then the points and the lines.
+QString EntryReading(const ScoreTable& table, int index) {
+    const QString name = QString::fromStdString(Cp1252ToUtf8(table.EntryNames[index])).trimmed();
+    const QString numbers =
+        QString("%1 points, %2 lines").arg(table.EntryPoints[index]).arg(table.EntryLines[index]);
+    return name.isEmpty() ? numbers : QString("%1, %2").arg(name, numbers);
+}
 
 }  // namespace
 
@@ -39,6 +49,15 @@ frmHighScore::frmHighScore(HighScoreWindow& logic)
 
     pic1_->setObjectName("pic1");
     pic1_->setGeometry(TwipsRect(360, 840, 6615, 4335));
+    pic1_->SetAccessibleRole(QAccessible::List);
+    pic1_->setAccessibleName("High scores");
+    pic1_->SetAccessibleRows(kFirstEntryLine, [this] {
+        QStringList rows;
+        for (int k = 0; k < ScoreTable::kEntries; ++k) {
+            rows.append(EntryReading(logic_.ListedTable(), k));
+        }
+        return rows;
+    });
 
     cmdMain_->setObjectName("cmdMain");
     cmdMain_->setFont(ToQFont(FontSpec{"MS Sans Serif", 13.5, true, false}));

@@ -13,6 +13,7 @@
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
 #include "shared/Cp1252.h"
+#include "shared/PieceKinds.h"
 
 namespace {
 
@@ -58,6 +59,12 @@ QString FromPath(const std::string& path) {
 std::string ToPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 QString FromCp1252(const std::string& text) { return QString::fromStdString(Cp1252ToUtf8(text)); }
+
+// What a screen reader calls pic(k): the colour that it sets.
+QString SampleName(int k) {
+    if (k == 0) return "Background colour";
+    return QString("Colour of the %1").arg(QString::fromUtf8(PieceKindName(k)));
+}
 
 // A label with white text on no background, sized to its text.
 QLabel* WhiteLabel(QWidget* parent, const char* name, const char* text, int left, int top) {
@@ -110,6 +117,8 @@ void frmOptions::CreateSamples() {
         pic_[k] = new SurfaceWidget(form_.Sample(k), this);
         pic_[k]->setObjectName(Indexed("pic", k));
         pic_[k]->setGeometry(TwipsRect(layout.left, layout.top, layout.width, layout.height));
+        pic_[k]->SetAccessibleRole(QAccessible::Button);
+        pic_[k]->setAccessibleName(SampleName(k));
         pic_[k]->SetClickHandler([this, k] {
             form_.ClickSample(k);
             ShowForm();
@@ -131,9 +140,10 @@ void frmOptions::CreateSamples() {
 void frmOptions::CreateSoundSlots() {
     for (int k = 0; k < OptionsForm::kSlots; ++k) {
         const SoundSlot& slot = kSoundSlots[k];
-        WhiteLabel(this, slot.labelName, slot.labelText, 4200, slot.labelTop);
+        QLabel* label = WhiteLabel(this, slot.labelName, slot.labelText, 4200, slot.labelTop);
 
         txtMusic_[k] = new QLineEdit(this);
+        label->setBuddy(txtMusic_[k]);
         txtMusic_[k]->setObjectName(Indexed("txtMusic", k));
         txtMusic_[k]->setFont(ToQFont({"MS Sans Serif", 8.25, false}));
         txtMusic_[k]->setGeometry(TwipsRect(4200, slot.boxTop, 2775, 285));
@@ -145,6 +155,7 @@ void frmOptions::CreateSoundSlots() {
 
         QPushButton* browse = Button(this, Indexed("cmdLoadMusic", k), "...",
                                      TwipsRect(7200, slot.boxTop, 375, 255), 12);
+        browse->setAccessibleName(QString("Choose the file for %1").arg(slot.labelText));
         connect(browse, &QPushButton::clicked, this, [this, k] {
             form_.ClickLoadMusic(k);
             ShowForm();
@@ -176,13 +187,19 @@ void frmOptions::CreateOtherControls() {
             form_.ChangeRotateText(box, Utf8ToCp1252(text.toStdString()));
             ShowForm();
         });
-        WhiteLabel(this, rotate.labelName, rotate.labelText, 1920, rotate.top);
+        WhiteLabel(this, rotate.labelName, rotate.labelText, 1920, rotate.top)
+            ->setBuddy(txtRotate_[box]);
     }
 
     QPushButton* back = Button(this, "cmdBack", "&MainMenu", TwipsRect(360, 3960, 1695, 495), 13.5);
     connect(back, &QPushButton::clicked, this, [this] { MainMenu(); });
     QPushButton* save = Button(this, "cmdSave", "&Save", TwipsRect(2280, 3960, 1695, 495), 13.5);
     connect(save, &QPushButton::clicked, this, [this] { form_.ClickSave(); });
+
+    // The samples, made first, lead the keyboard order; the window still opens with the focus
+    // in the first sound-file box, where it had it before the samples took any, so that they
+    // follow "&Save" as Tab goes round.
+    txtMusic_[0]->setFocus();
 }
 
 void frmOptions::ShowForm() {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "AccessibleReading.h"
 #include "Fakes.h"
 #include "WindowPixels.h"
 #include "game/Panels.h"
@@ -14,6 +15,7 @@
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
 #include "scores/HighScores.h"
+#include "shared/PieceKinds.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -156,6 +158,35 @@ TEST_F(GameWindow, PanelsShowTheirLargestValuesWhole) {
         EXPECT_LT(ink.right(), shot.width() - 1);
         EXPECT_LT(ink.bottom(), shot.height() - 1);
     }
+}
+
+// A screen reader reads what the well, the preview and each panel show, and hears each new
+// number once: not the empty panel between its clearing and its printing.
+TEST_F(GameWindow, ScreenReaderReadsThePanelsAndHearsEachNewNumber) {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AccessibleName(pic1), "Playfield");
+    EXPECT_EQ(AccessibleName(Panel("picpoint")), "Points: none");
+    EXPECT_EQ(AccessibleName(Panel("PicLevel")), "Level: 0");
+    EXPECT_EQ(AccessibleName(Panel("picLines")), "Lines: 0");
+    EXPECT_EQ(AccessibleRole(Panel("picLines")), QAccessible::StaticText);
+
+    AnnouncedNames announced;
+    ShowNumber(Panel("picLines")->surface(), 12);
+    ShowNumber(Panel("PicLevel")->surface(), -3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced.For(Panel("picLines")), std::vector<std::string>{"Lines: 12"});
+    EXPECT_EQ(announced.For(Panel("PicLevel")), std::vector<std::string>{"Level: -3"});
+    EXPECT_EQ(AccessibleName(Panel("PicLevel")), "Level: -3");
+
+    // Dropping the piece to the floor lands it: the points panel shows its first number, and the
+    // preview the kind after the next.
+    for (int press = 0; press < 40 && Panel("picpoint")->surface().Lines().empty(); ++press) {
+        QTest::keyClick(pic1, Qt::Key_Down);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(announced.For(Panel("picpoint")), std::vector<std::string>{"Points: 0"});
+    EXPECT_EQ(AccessibleName(Panel("picPrev")),
+              "Next piece: " + std::string(PieceKindName(state.NextKind)));
 }
 
 TEST_F(GameWindow, KeysOnTheWellMoveThePiece) {
