@@ -70,3 +70,78 @@ const KeyCase kKeyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Platform, VirtualKeys, testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Key events as X11 and Wayland deliver them on other layouts: the Qt key and text of what the
+// key types, and the key's place as its native scan code (evdev code plus 8; the digit row runs
+// from 10 for the 1 key to 19 for the 0 key). The digit row gives its digit's code whatever the
+// key types, with or without Shift; letters give the code of the letter printed on the key,
+// wherever the layout puts it.
+struct LayoutKeyCase {
+    const char* name;
+    int qtKey;
+    const char* text;
+    quint32 scanCode;
+    Qt::KeyboardModifiers modifiers;
+    int16_t code;
+};
+
+void PrintTo(const LayoutKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class LayoutKeys : public testing::TestWithParam<LayoutKeyCase> {};
+
+TEST_P(LayoutKeys, FollowTheKeyPressed) {
+    const LayoutKeyCase& c = GetParam();
+    const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0, 0,
+                          QString::fromUtf8(c.text));
+    EXPECT_EQ(VirtualKeyCode(event), c.code);
+}
+
+// clang-format off
+const LayoutKeyCase kLayoutCases[] = {
+    // French AZERTY: the digit row types & é " ' ( - è _ ç à, and the digits with Shift.
+    {"FrenchDigit1", Qt::Key_Ampersand, "&", 10, Qt::NoModifier, 49},
+    {"FrenchDigit2", Qt::Key_Eacute, "\u00e9", 11, Qt::NoModifier, 50},
+    {"FrenchDigit3", Qt::Key_QuoteDbl, "\"", 12, Qt::NoModifier, 51},
+    {"FrenchDigit4", Qt::Key_Apostrophe, "'", 13, Qt::NoModifier, 52},
+    {"FrenchDigit5", Qt::Key_ParenLeft, "(", 14, Qt::NoModifier, 53},
+    {"FrenchDigit6", Qt::Key_Minus, "-", 15, Qt::NoModifier, 54},
+    {"FrenchDigit7", Qt::Key_Egrave, "\u00e8", 16, Qt::NoModifier, 55},
+    {"FrenchDigit8", Qt::Key_Underscore, "_", 17, Qt::NoModifier, 56},
+    {"FrenchDigit9", Qt::Key_Ccedilla, "\u00e7", 18, Qt::NoModifier, 57},
+    {"FrenchDigit0", Qt::Key_Agrave, "\u00e0", 19, Qt::NoModifier, 48},
+    {"FrenchShiftedDigit1", Qt::Key_1, "1", 10, Qt::ShiftModifier, 49},
+    {"FrenchShiftedDigit0", Qt::Key_0, "0", 19, Qt::ShiftModifier, 48},
+    {"FrenchAltGrDigit2", Qt::Key_AsciiTilde, "~", 11, Qt::GroupSwitchModifier, 50},
+    {"FrenchLetterA", Qt::Key_A, "a", 24, Qt::NoModifier, 65},
+    {"FrenchLetterZ", Qt::Key_Z, "z", 25, Qt::NoModifier, 90},
+    {"FrenchLetterQ", Qt::Key_Q, "q", 38, Qt::NoModifier, 81},
+    {"FrenchLetterW", Qt::Key_W, "w", 52, Qt::NoModifier, 87},
+    {"FrenchLetterM", Qt::Key_M, "m", 47, Qt::NoModifier, 77},
+    {"FrenchShiftedLetterX", Qt::Key_X, "X", 53, Qt::ShiftModifier, 88},
+    {"FrenchComma", Qt::Key_Comma, ",", 58, Qt::NoModifier, 188},
+    // German QWERTZ: the digits, and with Shift ! " § $ % & / ( ) =.
+    {"GermanDigit1", Qt::Key_1, "1", 10, Qt::NoModifier, 49},
+    {"GermanDigit0", Qt::Key_0, "0", 19, Qt::NoModifier, 48},
+    {"GermanShiftedDigit1", Qt::Key_Exclam, "!", 10, Qt::ShiftModifier, 49},
+    {"GermanShiftedDigit2", Qt::Key_QuoteDbl, "\"", 11, Qt::ShiftModifier, 50},
+    {"GermanShiftedDigit3", Qt::Key_section, "\u00a7", 12, Qt::ShiftModifier, 51},
+    {"GermanShiftedDigit6", Qt::Key_Ampersand, "&", 15, Qt::ShiftModifier, 54},
+    {"GermanShiftedDigit7", Qt::Key_Slash, "/", 16, Qt::ShiftModifier, 55},
+    {"GermanShiftedDigit8", Qt::Key_ParenLeft, "(", 17, Qt::ShiftModifier, 56},
+    {"GermanShiftedDigit9", Qt::Key_ParenRight, ")", 18, Qt::ShiftModifier, 57},
+    {"GermanShiftedDigit0", Qt::Key_Equal, "=", 19, Qt::ShiftModifier, 48},
+    {"GermanLetterZ", Qt::Key_Z, "z", 29, Qt::NoModifier, 90},
+    {"GermanLetterY", Qt::Key_Y, "y", 52, Qt::NoModifier, 89},
+    // The keys beside the digit row are no digits.
+    {"GermanSharpS", Qt::Key_ssharp, "\u00df", 20, Qt::NoModifier, 0},
+    {"GermanCircumflex", Qt::Key_Dead_Circumflex, "", 49, Qt::NoModifier, 0},
+    // US: the same keys with scan codes read as without.
+    {"USShiftedDigit1", Qt::Key_Exclam, "!", 10, Qt::ShiftModifier, 49},
+    {"USDigit9", Qt::Key_9, "9", 18, Qt::NoModifier, 57},
+    {"USLetterQ", Qt::Key_Q, "q", 24, Qt::NoModifier, 81},
+    {"USLeft", Qt::Key_Left, "", 113, Qt::NoModifier, 37},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Platform, LayoutKeys, testing::ValuesIn(kLayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
