@@ -111,9 +111,9 @@ TEST_F(frmOptionsTest, LabelsKeepTheirContrastUnderADarkTheme) {
         const char* name;
         double least;
     } labels[] = {
-        {"lblBack(6)", 4.5}, {"lblBack(1)", 4.5}, {"lblBack(2)", 4.5}, {"lblBack(3)", 4.5},
-        {"lblBack(4)", 4.5}, {"lblBack(5)", 4.5}, {"Label2", 4.5},     {"Label3", 4.5},
-        {"Label1", 1.7},
+        {"lblBack(6)", 4.5}, {"lblBack(1)", 4.5}, {"lblBack(2)", 4.5},
+        {"lblBack(3)", 4.5}, {"lblBack(4)", 4.5}, {"lblBack(5)", 4.5},
+        {"Label2", 4.5},     {"Label3", 4.5},     {"Label1", 1.7},
     };
     Open();
     for (const auto& c : labels) {
