@@ -570,7 +570,10 @@ step_crafted() {
     shot game-over
     press "$over" Return
     again=$(window Continue)
+    # Escape answers no question: the player says No with its access key.
     press "$again" Escape
+    is_shown Continue || fail "Escape answered \"Play again?\""
+    press "$again" n
     scores=$(window "Plokka Highscores!")
     shot high-scores-crafted
     window_shot "$scores" high-scores
@@ -685,7 +688,7 @@ step_read_only_folder() {
     name=$(window "Top List")
     press "$name" ctrl+a N o b o d y Return
     again=$(window Continue)
-    press "$again" Escape
+    press "$again" n
     list=$(window "Plokka Highscores!")
     click "$list" "${scores_button[@]}"
     expect_exit 0
