@@ -9,6 +9,10 @@ struct KeyCase {
     int qtKey;
     Qt::KeyboardModifiers modifiers;
     int16_t code;
+    // What the key types and its place, as the window system gives them; none in events made
+    // by the program.
+    const char* text = "";
+    quint32 scanCode = 0;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -16,8 +20,10 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 class VirtualKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(VirtualKeys, TranslateToWindowsCodes) {
-    const QKeyEvent event(QEvent::KeyPress, GetParam().qtKey, GetParam().modifiers);
-    EXPECT_EQ(VirtualKeyCode(event), GetParam().code);
+    const KeyCase& c = GetParam();
+    const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0, 0,
+                          QString::fromUtf8(c.text));
+    EXPECT_EQ(VirtualKeyCode(event), c.code);
 }
 
 // The codes of a US layout: letters and digits at the ends of their ranges, every shifted digit
@@ -76,72 +82,52 @@ INSTANTIATE_TEST_SUITE_P(Platform, VirtualKeys, testing::ValuesIn(kKeyCases),
 // from 10 for the 1 key to 19 for the 0 key). The digit row gives its digit's code whatever the
 // key types, with or without Shift; letters give the code of the letter printed on the key,
 // wherever the layout puts it.
-struct LayoutKeyCase {
-    const char* name;
-    int qtKey;
-    const char* text;
-    quint32 scanCode;
-    Qt::KeyboardModifiers modifiers;
-    int16_t code;
-};
-
-void PrintTo(const LayoutKeyCase& c, std::ostream* os) { *os << c.name; }
-
-class LayoutKeys : public testing::TestWithParam<LayoutKeyCase> {};
-
-TEST_P(LayoutKeys, FollowTheKeyPressed) {
-    const LayoutKeyCase& c = GetParam();
-    const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0, 0,
-                          QString::fromUtf8(c.text));
-    EXPECT_EQ(VirtualKeyCode(event), c.code);
-}
-
 // clang-format off
-const LayoutKeyCase kLayoutCases[] = {
+const KeyCase kLayoutCases[] = {
     // French AZERTY: the digit row types & é " ' ( - è _ ç à, and the digits with Shift.
-    {"FrenchDigit1", Qt::Key_Ampersand, "&", 10, Qt::NoModifier, 49},
-    {"FrenchDigit2", Qt::Key_Eacute, "\u00e9", 11, Qt::NoModifier, 50},
-    {"FrenchDigit3", Qt::Key_QuoteDbl, "\"", 12, Qt::NoModifier, 51},
-    {"FrenchDigit4", Qt::Key_Apostrophe, "'", 13, Qt::NoModifier, 52},
-    {"FrenchDigit5", Qt::Key_ParenLeft, "(", 14, Qt::NoModifier, 53},
-    {"FrenchDigit6", Qt::Key_Minus, "-", 15, Qt::NoModifier, 54},
-    {"FrenchDigit7", Qt::Key_Egrave, "\u00e8", 16, Qt::NoModifier, 55},
-    {"FrenchDigit8", Qt::Key_Underscore, "_", 17, Qt::NoModifier, 56},
-    {"FrenchDigit9", Qt::Key_Ccedilla, "\u00e7", 18, Qt::NoModifier, 57},
-    {"FrenchDigit0", Qt::Key_Agrave, "\u00e0", 19, Qt::NoModifier, 48},
-    {"FrenchShiftedDigit1", Qt::Key_1, "1", 10, Qt::ShiftModifier, 49},
-    {"FrenchShiftedDigit0", Qt::Key_0, "0", 19, Qt::ShiftModifier, 48},
-    {"FrenchAltGrDigit2", Qt::Key_AsciiTilde, "~", 11, Qt::GroupSwitchModifier, 50},
-    {"FrenchLetterA", Qt::Key_A, "a", 24, Qt::NoModifier, 65},
-    {"FrenchLetterZ", Qt::Key_Z, "z", 25, Qt::NoModifier, 90},
-    {"FrenchLetterQ", Qt::Key_Q, "q", 38, Qt::NoModifier, 81},
-    {"FrenchLetterW", Qt::Key_W, "w", 52, Qt::NoModifier, 87},
-    {"FrenchLetterM", Qt::Key_M, "m", 47, Qt::NoModifier, 77},
-    {"FrenchShiftedLetterX", Qt::Key_X, "X", 53, Qt::ShiftModifier, 88},
-    {"FrenchComma", Qt::Key_Comma, ",", 58, Qt::NoModifier, 188},
+    {"FrenchDigit1", Qt::Key_Ampersand, Qt::NoModifier, 49, "&", 10},
+    {"FrenchDigit2", Qt::Key_Eacute, Qt::NoModifier, 50, "\u00e9", 11},
+    {"FrenchDigit3", Qt::Key_QuoteDbl, Qt::NoModifier, 51, "\"", 12},
+    {"FrenchDigit4", Qt::Key_Apostrophe, Qt::NoModifier, 52, "'", 13},
+    {"FrenchDigit5", Qt::Key_ParenLeft, Qt::NoModifier, 53, "(", 14},
+    {"FrenchDigit6", Qt::Key_Minus, Qt::NoModifier, 54, "-", 15},
+    {"FrenchDigit7", Qt::Key_Egrave, Qt::NoModifier, 55, "\u00e8", 16},
+    {"FrenchDigit8", Qt::Key_Underscore, Qt::NoModifier, 56, "_", 17},
+    {"FrenchDigit9", Qt::Key_Ccedilla, Qt::NoModifier, 57, "\u00e7", 18},
+    {"FrenchDigit0", Qt::Key_Agrave, Qt::NoModifier, 48, "\u00e0", 19},
+    {"FrenchShiftedDigit1", Qt::Key_1, Qt::ShiftModifier, 49, "1", 10},
+    {"FrenchShiftedDigit0", Qt::Key_0, Qt::ShiftModifier, 48, "0", 19},
+    {"FrenchAltGrDigit2", Qt::Key_AsciiTilde, Qt::GroupSwitchModifier, 50, "~", 11},
+    {"FrenchLetterA", Qt::Key_A, Qt::NoModifier, 65, "a", 24},
+    {"FrenchLetterZ", Qt::Key_Z, Qt::NoModifier, 90, "z", 25},
+    {"FrenchLetterQ", Qt::Key_Q, Qt::NoModifier, 81, "q", 38},
+    {"FrenchLetterW", Qt::Key_W, Qt::NoModifier, 87, "w", 52},
+    {"FrenchLetterM", Qt::Key_M, Qt::NoModifier, 77, "m", 47},
+    {"FrenchShiftedLetterX", Qt::Key_X, Qt::ShiftModifier, 88, "X", 53},
+    {"FrenchComma", Qt::Key_Comma, Qt::NoModifier, 188, ",", 58},
     // German QWERTZ: the digits, and with Shift ! " § $ % & / ( ) =.
-    {"GermanDigit1", Qt::Key_1, "1", 10, Qt::NoModifier, 49},
-    {"GermanDigit0", Qt::Key_0, "0", 19, Qt::NoModifier, 48},
-    {"GermanShiftedDigit1", Qt::Key_Exclam, "!", 10, Qt::ShiftModifier, 49},
-    {"GermanShiftedDigit2", Qt::Key_QuoteDbl, "\"", 11, Qt::ShiftModifier, 50},
-    {"GermanShiftedDigit3", Qt::Key_section, "\u00a7", 12, Qt::ShiftModifier, 51},
-    {"GermanShiftedDigit6", Qt::Key_Ampersand, "&", 15, Qt::ShiftModifier, 54},
-    {"GermanShiftedDigit7", Qt::Key_Slash, "/", 16, Qt::ShiftModifier, 55},
-    {"GermanShiftedDigit8", Qt::Key_ParenLeft, "(", 17, Qt::ShiftModifier, 56},
-    {"GermanShiftedDigit9", Qt::Key_ParenRight, ")", 18, Qt::ShiftModifier, 57},
-    {"GermanShiftedDigit0", Qt::Key_Equal, "=", 19, Qt::ShiftModifier, 48},
-    {"GermanLetterZ", Qt::Key_Z, "z", 29, Qt::NoModifier, 90},
-    {"GermanLetterY", Qt::Key_Y, "y", 52, Qt::NoModifier, 89},
+    {"GermanDigit1", Qt::Key_1, Qt::NoModifier, 49, "1", 10},
+    {"GermanDigit0", Qt::Key_0, Qt::NoModifier, 48, "0", 19},
+    {"GermanShiftedDigit1", Qt::Key_Exclam, Qt::ShiftModifier, 49, "!", 10},
+    {"GermanShiftedDigit2", Qt::Key_QuoteDbl, Qt::ShiftModifier, 50, "\"", 11},
+    {"GermanShiftedDigit3", Qt::Key_section, Qt::ShiftModifier, 51, "\u00a7", 12},
+    {"GermanShiftedDigit6", Qt::Key_Ampersand, Qt::ShiftModifier, 54, "&", 15},
+    {"GermanShiftedDigit7", Qt::Key_Slash, Qt::ShiftModifier, 55, "/", 16},
+    {"GermanShiftedDigit8", Qt::Key_ParenLeft, Qt::ShiftModifier, 56, "(", 17},
+    {"GermanShiftedDigit9", Qt::Key_ParenRight, Qt::ShiftModifier, 57, ")", 18},
+    {"GermanShiftedDigit0", Qt::Key_Equal, Qt::ShiftModifier, 48, "=", 19},
+    {"GermanLetterZ", Qt::Key_Z, Qt::NoModifier, 90, "z", 29},
+    {"GermanLetterY", Qt::Key_Y, Qt::NoModifier, 89, "y", 52},
     // The keys beside the digit row are no digits.
-    {"GermanSharpS", Qt::Key_ssharp, "\u00df", 20, Qt::NoModifier, 0},
-    {"GermanCircumflex", Qt::Key_Dead_Circumflex, "", 49, Qt::NoModifier, 0},
+    {"GermanSharpS", Qt::Key_ssharp, Qt::NoModifier, 0, "\u00df", 20},
+    {"GermanCircumflex", Qt::Key_Dead_Circumflex, Qt::NoModifier, 0, "", 49},
     // US: the same keys with scan codes read as without.
-    {"USShiftedDigit1", Qt::Key_Exclam, "!", 10, Qt::ShiftModifier, 49},
-    {"USDigit9", Qt::Key_9, "9", 18, Qt::NoModifier, 57},
-    {"USLetterQ", Qt::Key_Q, "q", 24, Qt::NoModifier, 81},
-    {"USLeft", Qt::Key_Left, "", 113, Qt::NoModifier, 37},
+    {"USShiftedDigit1", Qt::Key_Exclam, Qt::ShiftModifier, 49, "!", 10},
+    {"USDigit9", Qt::Key_9, Qt::NoModifier, 57, "9", 18},
+    {"USLetterQ", Qt::Key_Q, Qt::NoModifier, 81, "q", 24},
+    {"USLeft", Qt::Key_Left, Qt::NoModifier, 37, "", 113},
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Platform, LayoutKeys, testing::ValuesIn(kLayoutCases),
+INSTANTIATE_TEST_SUITE_P(Layouts, VirtualKeys, testing::ValuesIn(kLayoutCases),
                          [](const auto& info) { return std::string(info.param.name); });
