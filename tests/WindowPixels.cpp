@@ -1,8 +1,12 @@
 #include "WindowPixels.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 QImage Shot(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -60,4 +64,78 @@ QRect InkBounds(const QImage& image, QRgb background) {
         }
     }
     return bounds;
+}
+
+namespace {
+
+double RelativeLuminance(QRgb colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
+           0.0722 * linear(qBlue(colour));
+}
+
+}  // namespace
+
+double ContrastRatio(QRgb first, QRgb second) {
+    const double a = RelativeLuminance(first);
+    const double b = RelativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+double TextContrast(QLabel& label) {
+    QWidget& window = *label.window();
+    const QImage with = Shot(window);
+    const QString text = label.text();
+    const QPixmap picture = label.pixmap();
+    label.clear();
+    const QImage without = Shot(window);
+    if (picture.isNull())
+        label.setText(text);
+    else
+        label.setPixmap(picture);
+
+    const qreal ratio = with.devicePixelRatio();
+    const QRect place(label.mapTo(&window, QPoint(0, 0)), label.size());
+    const QRect pixels =
+        QRect(QPoint(qRound(place.left() * ratio), qRound(place.top() * ratio)),
+              QSize(qRound(place.width() * ratio), qRound(place.height() * ratio))) &
+        with.rect();
+    double most = 1;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            most = std::max(most, ContrastRatio(with.pixel(x, y), without.pixel(x, y)));
+    }
+    return most;
+}
+
+QPalette DarkPalette() {
+    const QColor window(53, 53, 53);
+    const QColor text(238, 238, 236);
+    QPalette dark(text, window, window.lighter(130), window.darker(130), window.darker(110), text,
+                  Qt::white, QColor(45, 45, 45), window);
+    dark.setColor(QPalette::Highlight, QColor(21, 83, 158));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
+ScopedApplicationPalette::ScopedApplicationPalette(const QPalette& palette)
+    : before_(QApplication::palette()) {
+    QApplication::setPalette(palette);
+    // The widgets hear of the change through posted events.
+    QCoreApplication::sendPostedEvents();
+}
+
+ScopedApplicationPalette::~ScopedApplicationPalette() {
+    QApplication::setPalette(before_);
+    QCoreApplication::sendPostedEvents();
+}
+
+ThemedContrast ContrastUnderThemes(QLabel& label) {
+    ThemedContrast contrast{TextContrast(label), 0};
+    const ScopedApplicationPalette dark(DarkPalette());
+    contrast.dark = TextContrast(label);
+    return contrast;
 }

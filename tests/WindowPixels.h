@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QPalette>
 #include <QRect>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 // What a widget shows on the screen, in device pixels: at a scale of 1.5 a widget of 100 x 100
@@ -26,3 +28,35 @@ int EdgePixelsOffThePicture(QWidget& window);
 // The smallest rectangle around every pixel that is not the background colour; empty when there
 // is none.
 QRect InkBounds(const QImage& image, QRgb background);
+
+// The contrast ratio of two colours as WCAG defines it, from their relative luminance: 1 for
+// the same colour, 21 for black on white.
+double ContrastRatio(QRgb first, QRgb second);
+
+// The contrast of a label's text (or picture) against what stands behind it, as its window shows
+// them: the greatest contrast between a pixel of the window with the label's text and the same
+// pixel without it.
+double TextContrast(QLabel& label);
+
+// A dark desktop theme's palette, light text on dark grey, as Adwaita's dark variant gives it.
+QPalette DarkPalette();
+
+// A label's TextContrast under the application's palette and under a dark theme's.
+struct ThemedContrast {
+    double standard;
+    double dark;
+};
+ThemedContrast ContrastUnderThemes(QLabel& label);
+
+// Gives the application a palette for the scope's lifetime, as a desktop theme gives it at
+// start, and then the one it had.
+class ScopedApplicationPalette {
+  public:
+    explicit ScopedApplicationPalette(const QPalette& palette);
+    ~ScopedApplicationPalette();
+    ScopedApplicationPalette(const ScopedApplicationPalette&) = delete;
+    ScopedApplicationPalette& operator=(const ScopedApplicationPalette&) = delete;
+
+  private:
+    QPalette before_;
+};

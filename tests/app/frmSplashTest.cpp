@@ -35,6 +35,16 @@ TEST_F(SplashTest, BackgroundPictureCoversTheWholeWindow) {
     EXPECT_EQ(EdgePixelsOffThePicture(*splash_), 0);
 }
 
+// The title texts are pictures of fixed colours on the window's own picture: they read the same
+// under a dark desktop theme as under the default one.
+TEST_F(SplashTest, TitleTextsKeepTheirContrastUnderADarkTheme) {
+    for (QLabel* label : {splash_->Label1(), splash_->Label2(), splash_->Label3()}) {
+        const ThemedContrast contrast = ContrastUnderThemes(*label);
+        EXPECT_GE(contrast.standard, 3) << label->objectName().toStdString();
+        EXPECT_NEAR(contrast.dark, contrast.standard, 0.01) << label->objectName().toStdString();
+    }
+}
+
 TEST_F(SplashTest, LooksAsDesigned) {
     EXPECT_EQ(splash_->size(), QSize(492, 283));
     EXPECT_EQ(splash_->minimumSize(), splash_->maximumSize());

@@ -470,6 +470,7 @@ step_first_run() {
     paused=$(window Paused)
     is_shown Plokka && fail "the game window stayed on the screen during the pause"
     shot paused
+    caption_shows_title_whole "$paused" paused-caption || fail "the Paused box's caption cuts its title"
     press "$paused" Return
     game=$(window Plokka)
     window_gone Paused
@@ -569,7 +570,10 @@ step_crafted() {
     shot game-over
     press "$over" Return
     again=$(window Continue)
+    # Escape answers no question: the player says No with its access key.
     press "$again" Escape
+    is_shown Continue || fail "Escape answered \"Play again?\""
+    press "$again" n
     scores=$(window "Plokka Highscores!")
     shot high-scores-crafted
     window_shot "$scores" high-scores
@@ -684,7 +688,7 @@ step_read_only_folder() {
     name=$(window "Top List")
     press "$name" ctrl+a N o b o d y Return
     again=$(window Continue)
-    press "$again" Escape
+    press "$again" n
     list=$(window "Plokka Highscores!")
     click "$list" "${scores_button[@]}"
     expect_exit 0
@@ -997,6 +1001,26 @@ close_by_caption() {  # window
     local whole=${1#*:} width
     IFS=x read -r width _ <<<"$whole"
     click "$whole" $((width / scale - 18)) 14
+}
+
+# Whether the caption that Qt draws on Wayland shows the window's title whole. The title is
+# centred on the surface, and drawn only between the room kept for the icon at the left, 35
+# pixels, and for the three buttons at the right, 77 pixels: a title cut there reaches the edge of
+# that part, or, cut between two letters, no longer stands in the middle. On X11 the program
+# draws no caption.
+caption_shows_title_whole() {  # window name
+    local whole=${1#*:} width left=35 right ink ink_width ink_left
+    [ "$platform" = wayland ] || return 0
+    IFS=x read -r width _ <<<"$whole"
+    width=$((width / scale))
+    right=$((width - 77))
+    import -window "$screen" -crop "$whole" +repage "$out/$prefix$2.png" || fail "screenshot $prefix$2"
+    ink=$(convert "$out/$prefix$2.png" -crop "$(((right - left) * scale))x$((30 * scale))+$((left * scale))+0" \
+        +repage -format %@ info:)
+    IFS=x+ read -r ink_width _ ink_left _ <<<"$ink"
+    [ "$ink_left" -gt 0 ] && [ $((ink_left + ink_width)) -lt $(((right - left) * scale)) ] &&
+        [ $((2 * (left * scale + ink_left) + ink_width - width * scale)) -le $((4 * scale)) ] &&
+        [ $((2 * (left * scale + ink_left) + ink_width - width * scale)) -ge $((-4 * scale)) ]
 }
 
 # Each window closed through its caption goes where its own way out goes, so that no close ever

@@ -10,10 +10,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +117,99 @@ TEST_F(QtDialogsTest, ColourChooserKeepsItsColourAcrossACancel) {
         dialog.reject();
     });
     EXPECT_EQ(dialogs_.ChooseColour(), std::nullopt);
+}
+
+// A key pressed on the dialog as the player presses it: on the control that has the focus.
+void Press(QDialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focused = dialog.focusWidget();
+    QTest::keyClick(focused ? focused : &dialog, key, modifiers);
+}
+
+// A question is answered by its buttons alone; Escape, pressed first, leaves it open.
+TEST_F(QtDialogsTest, EscapeDoesNotAnswerAQuestion) {
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        QMessageBox::StandardButton clicked;
+    } cases[] = {
+        {"Return on Yes, the button in focus at first",
+         [](QMessageBox& box) { Press(box, Qt::Key_Return); }, QMessageBox::Yes},
+        {"Return on No",
+         [](QMessageBox& box) {
+             box.button(QMessageBox::No)->setFocus();
+             Press(box, Qt::Key_Return);
+         },
+         QMessageBox::No},
+        {"Alt with No's access key",
+         [](QMessageBox& box) { Press(box, Qt::Key_N, Qt::AltModifier); }, QMessageBox::No},
+        {"Yes's access key alone", [](QMessageBox& box) { Press(box, Qt::Key_Y); },
+         QMessageBox::Yes},
+        {"a click on No", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); },
+         QMessageBox::No},
+    };
+    for (const auto& c : cases) {
+        bool stayedOpen = false;
+        QMessageBox::StandardButton clicked = QMessageBox::NoButton;
+        Answer([&](QDialog& dialog) {
+            auto& box = static_cast<QMessageBox&>(dialog);
+            QObject::connect(&box, &QMessageBox::buttonClicked, [&](QAbstractButton* button) {
+                clicked = box.standardButton(button);
+            });
+            // An access key clicks its button a moment later: the box is cancelled only if
+            // nothing has answered it long after that.
+            cancelLeftOver_.start(30000);
+            box.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+            Press(box, Qt::Key_Escape);
+            stayedOpen = box.isVisible() && QApplication::activeModalWidget() == &box;
+            c.answer(box);
+        });
+        EXPECT_EQ(dialogs_.AskYesNo("Play again?", "Continue"), c.clicked == QMessageBox::Yes)
+            << c.name;
+        EXPECT_TRUE(stayedOpen) << c.name;
+        EXPECT_EQ(clicked, c.clicked) << c.name;
+    }
+}
+
+// Qt's caption on Wayland draws the title in the application's font at 14 pixels, centred, and
+// up to 74 pixels of the window's width short of its right edge, where its three buttons stand:
+// a dialog narrower than the title and that room at both sides shows its title cut.
+int CaptionNeeds(const QString& title) {
+    QFont waylandCaption = QApplication::font();
+    waylandCaption.setPixelSize(14);
+    const QFont systemCaption = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    return std::max(QFontMetrics(waylandCaption).horizontalAdvance(title),
+                    QFontMetrics(systemCaption).horizontalAdvance(title)) +
+           2 * 74;
+}
+
+TEST_F(QtDialogsTest, EveryDialogIsAsWideAsItsCaptionNeeds) {
+    const struct {
+        const char* name;
+        std::function<void(QtDialogs&)> open;
+    } cases[] = {
+        {"message", [](QtDialogs& d) { d.Message("Click to resume", "Paused"); }},
+        {"long title", [](QtDialogs& d) { d.Message("No", "The settings were not saved"); }},
+        {"question", [](QtDialogs& d) { d.AskYesNo("Play again?", "Continue"); }},
+        {"input box", [](QtDialogs& d) { d.InputBox("Input name please", "Top List", "Top Ten"); }},
+        {"colour chooser", [](QtDialogs& d) { d.ChooseColour(); }},
+        {"file dialog", [](QtDialogs& d) { d.OpenFile("Wave files", "*.wav", ""); }},
+    };
+    for (const auto& c : cases) {
+        int width = 0;
+        int needs = 0;
+        Answer([&](QDialog& dialog) {
+            width = dialog.width();
+            needs = CaptionNeeds(dialog.windowTitle());
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                box->buttons().first()->click();
+            else
+                dialog.reject();
+        });
+        c.open(dialogs_);
+        EXPECT_GE(width, needs) << c.name;
+        EXPECT_GT(needs, 2 * 74) << c.name;
+    }
 }
 
 // The file dialog, answered by typing a name into its name box and pressing its Open button.

@@ -9,6 +9,10 @@ struct KeyCase {
     int qtKey;
     Qt::KeyboardModifiers modifiers;
     int16_t code;
+    // What the key types and its place, as the window system gives them; none in events made
+    // by the program.
+    const char* text = "";
+    quint32 scanCode = 0;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -16,8 +20,10 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 class VirtualKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(VirtualKeys, TranslateToWindowsCodes) {
-    const QKeyEvent event(QEvent::KeyPress, GetParam().qtKey, GetParam().modifiers);
-    EXPECT_EQ(VirtualKeyCode(event), GetParam().code);
+    const KeyCase& c = GetParam();
+    const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0, 0,
+                          QString::fromUtf8(c.text));
+    EXPECT_EQ(VirtualKeyCode(event), c.code);
 }
 
 // The codes of a US layout: letters and digits at the ends of their ranges, every shifted digit
@@ -69,4 +75,59 @@ const KeyCase kKeyCases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Platform, VirtualKeys, testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Key events as X11 and Wayland deliver them on other layouts: the Qt key and text of what the
+// key types, and the key's place as its native scan code (evdev code plus 8; the digit row runs
+// from 10 for the 1 key to 19 for the 0 key). The digit row gives its digit's code whatever the
+// key types, with or without Shift; letters give the code of the letter printed on the key,
+// wherever the layout puts it.
+// clang-format off
+const KeyCase kLayoutCases[] = {
+    // French AZERTY: the digit row types & é " ' ( - è _ ç à, and the digits with Shift.
+    {"FrenchDigit1", Qt::Key_Ampersand, Qt::NoModifier, 49, "&", 10},
+    {"FrenchDigit2", Qt::Key_Eacute, Qt::NoModifier, 50, "\u00e9", 11},
+    {"FrenchDigit3", Qt::Key_QuoteDbl, Qt::NoModifier, 51, "\"", 12},
+    {"FrenchDigit4", Qt::Key_Apostrophe, Qt::NoModifier, 52, "'", 13},
+    {"FrenchDigit5", Qt::Key_ParenLeft, Qt::NoModifier, 53, "(", 14},
+    {"FrenchDigit6", Qt::Key_Minus, Qt::NoModifier, 54, "-", 15},
+    {"FrenchDigit7", Qt::Key_Egrave, Qt::NoModifier, 55, "\u00e8", 16},
+    {"FrenchDigit8", Qt::Key_Underscore, Qt::NoModifier, 56, "_", 17},
+    {"FrenchDigit9", Qt::Key_Ccedilla, Qt::NoModifier, 57, "\u00e7", 18},
+    {"FrenchDigit0", Qt::Key_Agrave, Qt::NoModifier, 48, "\u00e0", 19},
+    {"FrenchShiftedDigit1", Qt::Key_1, Qt::ShiftModifier, 49, "1", 10},
+    {"FrenchShiftedDigit0", Qt::Key_0, Qt::ShiftModifier, 48, "0", 19},
+    {"FrenchAltGrDigit2", Qt::Key_AsciiTilde, Qt::GroupSwitchModifier, 50, "~", 11},
+    {"FrenchLetterA", Qt::Key_A, Qt::NoModifier, 65, "a", 24},
+    {"FrenchLetterZ", Qt::Key_Z, Qt::NoModifier, 90, "z", 25},
+    {"FrenchLetterQ", Qt::Key_Q, Qt::NoModifier, 81, "q", 38},
+    {"FrenchLetterW", Qt::Key_W, Qt::NoModifier, 87, "w", 52},
+    {"FrenchLetterM", Qt::Key_M, Qt::NoModifier, 77, "m", 47},
+    {"FrenchShiftedLetterX", Qt::Key_X, Qt::ShiftModifier, 88, "X", 53},
+    {"FrenchComma", Qt::Key_Comma, Qt::NoModifier, 188, ",", 58},
+    // German QWERTZ: the digits, and with Shift ! " § $ % & / ( ) =.
+    {"GermanDigit1", Qt::Key_1, Qt::NoModifier, 49, "1", 10},
+    {"GermanDigit0", Qt::Key_0, Qt::NoModifier, 48, "0", 19},
+    {"GermanShiftedDigit1", Qt::Key_Exclam, Qt::ShiftModifier, 49, "!", 10},
+    {"GermanShiftedDigit2", Qt::Key_QuoteDbl, Qt::ShiftModifier, 50, "\"", 11},
+    {"GermanShiftedDigit3", Qt::Key_section, Qt::ShiftModifier, 51, "\u00a7", 12},
+    {"GermanShiftedDigit6", Qt::Key_Ampersand, Qt::ShiftModifier, 54, "&", 15},
+    {"GermanShiftedDigit7", Qt::Key_Slash, Qt::ShiftModifier, 55, "/", 16},
+    {"GermanShiftedDigit8", Qt::Key_ParenLeft, Qt::ShiftModifier, 56, "(", 17},
+    {"GermanShiftedDigit9", Qt::Key_ParenRight, Qt::ShiftModifier, 57, ")", 18},
+    {"GermanShiftedDigit0", Qt::Key_Equal, Qt::ShiftModifier, 48, "=", 19},
+    {"GermanLetterZ", Qt::Key_Z, Qt::NoModifier, 90, "z", 29},
+    {"GermanLetterY", Qt::Key_Y, Qt::NoModifier, 89, "y", 52},
+    // The keys beside the digit row are no digits.
+    {"GermanSharpS", Qt::Key_ssharp, Qt::NoModifier, 0, "\u00df", 20},
+    {"GermanCircumflex", Qt::Key_Dead_Circumflex, Qt::NoModifier, 0, "", 49},
+    // US: the same keys with scan codes read as without.
+    {"USShiftedDigit1", Qt::Key_Exclam, Qt::ShiftModifier, 49, "!", 10},
+    {"USDigit9", Qt::Key_9, Qt::NoModifier, 57, "9", 18},
+    {"USLetterQ", Qt::Key_Q, Qt::NoModifier, 81, "q", 24},
+    {"USLeft", Qt::Key_Left, Qt::NoModifier, 37, "", 113},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Layouts, VirtualKeys, testing::ValuesIn(kLayoutCases),
                          [](const auto& info) { return std::string(info.param.name); });

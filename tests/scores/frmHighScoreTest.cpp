@@ -75,6 +75,15 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
 
 // Fifteen names that fill their fields, with letters that reach above and below the line, and
 // results of ten digits: the list at its widest and tallest.
+// The header stands on the window's own light picture: it reads the same under a dark desktop
+// theme as under the default one.
+TEST_F(frmHighScoreTest, HeaderKeepsItsContrastUnderADarkTheme) {
+    screen.View().Show();
+    const ThemedContrast contrast = ContrastUnderThemes(*Control<QLabel>("lblHeader"));
+    EXPECT_GE(contrast.standard, 4.5);
+    EXPECT_NEAR(contrast.dark, contrast.standard, 0.01);
+}
+
 TEST_F(frmHighScoreTest, EveryLineOfAFullTableStandsWholeInTheList) {
     const char* names[ScoreTable::kEntries] = {
         "Bartholomew Kyp", "Gwendolyn J\xE4qui", "Hjalmar Pegguly", "Ottoline Quigly",

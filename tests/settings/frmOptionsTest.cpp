@@ -120,6 +120,28 @@ TEST_F(frmOptionsTest, BackgroundPictureCoversTheWholeWindow) {
     }
 }
 
+// The labels stand on the window's own picture or on their own fixed colours: they read the same
+// under a dark desktop theme as under the default one. The hint's light blue on white is the
+// window's design.
+TEST_F(frmOptionsTest, LabelsKeepTheirContrastUnderADarkTheme) {
+    const struct {
+        const char* name;
+        double least;
+    } labels[] = {
+        {"lblBack(6)", 4.5}, {"lblBack(1)", 4.5}, {"lblBack(2)", 4.5},
+        {"lblBack(3)", 4.5}, {"lblBack(4)", 4.5}, {"lblBack(5)", 4.5},
+        {"Label2", 4.5},     {"Label3", 4.5},     {"Label1", 1.7},
+    };
+    Open();
+    for (const auto& c : labels) {
+        auto* label = Find<QLabel>(c.name);
+        ASSERT_NE(label, nullptr);
+        const ThemedContrast contrast = ContrastUnderThemes(*label);
+        EXPECT_GE(contrast.standard, c.least) << c.name;
+        EXPECT_NEAR(contrast.dark, contrast.standard, 0.01) << c.name;
+    }
+}
+
 TEST_F(frmOptionsTest, EachRotateLabelNamesWhatItsKeyDoes) {
     Open();
     EXPECT_EQ(LabelBeside(Find<QLineEdit>("txtRotate0")), "Rotate Counter-Clockwise");

@@ -132,14 +132,14 @@ void frmGame::CreateControls() {
         auto* label = new QLabel(spec.caption, this);
         label->setObjectName(spec.name);
         label->setFont(captionFont);
+        // The captions stand on the window's own light picture: black, as "Points" is designed,
+        // whatever text colour a desktop theme gives.
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
         label->move(Rect({spec.left, spec.top, 0, 0}).topLeft());
         label->adjustSize();
     }
-    // "Points" is black as designed; the other labels take the window's text colour.
-    auto* points = findChild<QLabel*>("Label2");
-    QPalette palette = points->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    points->setPalette(palette);
 
     const auto button = [this, &captionFont](const char* caption, const char* name,
                                              const Place& place) {

@@ -23,7 +23,8 @@ constexpr std::array<std::pair<int, int16_t>, 38> kSpecialKeys = {{
     {Qt::Key_BracketRight, 221}, {Qt::Key_Apostrophe, 222},
 }};
 
-// Shifted digits give the code of their digit key on a US layout.
+// Shifted digits give the code of their digit key on a US layout: the reading for key events
+// that carry no scan code.
 constexpr std::array<std::pair<int, int16_t>, 10> kShiftedDigits = {{
     {Qt::Key_ParenRight, '0'}, {Qt::Key_Exclam, '1'},  {Qt::Key_At, '2'},
     {Qt::Key_NumberSign, '3'}, {Qt::Key_Dollar, '4'},  {Qt::Key_Percent, '5'},
@@ -32,9 +33,19 @@ constexpr std::array<std::pair<int, int16_t>, 10> kShiftedDigits = {{
 }};
 // clang-format on
 
+// The keys of the top row's digits by their place, whatever they type on the layout: X11 and
+// Wayland give a key's evdev code plus 8 as its native scan code, 10 for the 1 key to 18 for the
+// 9 key, then 19 for the 0 key.
+constexpr quint32 kDigitOneScanCode = 10;
+constexpr quint32 kDigitZeroScanCode = 19;
+
 }  // namespace
 
 int16_t VirtualKeyCode(const QKeyEvent& event) {
+    const quint32 scanCode = event.nativeScanCode();
+    if (scanCode == kDigitZeroScanCode) return '0';
+    if (scanCode >= kDigitOneScanCode && scanCode < kDigitZeroScanCode)
+        return static_cast<int16_t>('1' + (scanCode - kDigitOneScanCode));
     const int key = event.key();
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) {
         return static_cast<int16_t>(key);  // Qt uses the capital letter's and digit's code.

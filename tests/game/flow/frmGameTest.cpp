@@ -113,6 +113,18 @@ TEST_F(GameWindow, ControlsStandAtTheirPlaces) {
                                                "picLines", "cmdEnd", "cmdPause"}));
 }
 
+// The captions stand on the window's own light picture: they read as well under a dark desktop
+// theme as under the default one.
+TEST_F(GameWindow, CaptionsKeepTheirContrastUnderADarkTheme) {
+    for (const char* name : {"Label2", "Label1", "Label3", "Label4"}) {
+        auto* label = window->findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr) << name;
+        const ThemedContrast contrast = ContrastUnderThemes(*label);
+        EXPECT_GE(contrast.standard, 4.5) << name;
+        EXPECT_NEAR(contrast.dark, contrast.standard, 0.01) << name;
+    }
+}
+
 TEST_F(GameWindow, LoadShowsTheStartOfAGame) {
     const auto lines = [this](const char* name) {
         std::vector<std::string> texts;
