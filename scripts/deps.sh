@@ -17,7 +17,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick weston
   desktop-file-utils
   clang libclang-rt-14-dev
-  dpkg-dev lintian appstream
+  dpkg-dev debhelper lintian appstream
   pulseaudio pulseaudio-utils
 )
 
