@@ -12,7 +12,7 @@ play_packages=(
   fonts-liberation fonts-dejavu-core qt6-wayland
 )
 test_packages=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick weston
   desktop-file-utils
