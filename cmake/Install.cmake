@@ -7,7 +7,8 @@
 #   The program keeps plkconfig.ini and Highscore.dat beside its real executable, in the
 #   player's own lib/plokka.
 #
-# system (any prefix given on the command line, such as /usr, and the Debian package)
+# system (-DPLOKKA_INSTALL_LAYOUT=system or any prefix given on the command line; the prefix is
+# /usr/local unless one is given; debian/rules builds the Debian package with it, into /usr)
 #   <prefix>/games/plokka                              the program
 #   <prefix>/libexec/plokka/plokka-midi-render         renders MIDI music for the cache
 #   Its folder is not the player's, so the program keeps the two files in the player's
@@ -21,7 +22,8 @@
 
 include(GNUInstallDirs)
 
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME})
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT AND DEFINED ENV{HOME}
+   AND NOT PLOKKA_INSTALL_LAYOUT STREQUAL "system")
   set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local" CACHE PATH "Install prefix" FORCE)
 endif()
 # A build folder configured before the layouts existed has the same prefix, and keeps its layout.
@@ -35,6 +37,37 @@ set(PLOKKA_INSTALL_LAYOUT ${plokka_default_layout} CACHE STRING
 set_property(CACHE PLOKKA_INSTALL_LAYOUT PROPERTY STRINGS user system)
 # Debian keeps games in /usr/games; GNUInstallDirs has no folder of its own for them.
 set(PLOKKA_INSTALL_GAMESDIR games CACHE PATH "Where the system layout puts the program")
+
+# The folders the install writes into, below the prefix unless absolute.
+set(PLOKKA_ICON_SIZES 16 32 48 64 128 256 512)
+set(plokka_install_folders share/applications ${CMAKE_INSTALL_DATAROOTDIR}/metainfo
+  ${CMAKE_INSTALL_MANDIR}/man6)
+foreach(size IN LISTS PLOKKA_ICON_SIZES)
+  list(APPEND plokka_install_folders ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
+  list(APPEND plokka_install_folders lib/plokka bin)
+elseif(PLOKKA_INSTALL_LAYOUT STREQUAL "system")
+  list(APPEND plokka_install_folders ${PLOKKA_INSTALL_GAMESDIR} ${CMAKE_INSTALL_LIBEXECDIR}/plokka)
+endif()
+
+# Runs before anything is installed. /usr holds what the system's packages install, Plokka's
+# own package among them: files copied there by hand would be taken for the package's, and
+# their uninstall would remove the package's. A staging folder (DESTDIR) is free to use it.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "" AND CMAKE_INSTALL_PREFIX MATCHES "^/usr/*$")
+    message(FATAL_ERROR "Not installing into /usr: the system's packages own it, Plokka's "
+      "Debian package among them. Install under /usr/local (the system layout's default "
+      "prefix) or build the Debian package.")
+  endif()
+]])
+# The uninstall removes the folders an install made once they are empty, and only those: a
+# folder that was there before (such as /usr/local/games) stays.
+install(CODE "
+  set(PLOKKA_INSTALL_FOLDERS \"${plokka_install_folders}\")
+  set(PLOKKA_FOLDER_RECORD \"${CMAKE_BINARY_DIR}/install_folders.txt\")
+  include(\"${PROJECT_SOURCE_DIR}/packaging/RecordInstallFolders.cmake\")
+")
 
 if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
   install(TARGETS plokka plokka-midi-render RUNTIME DESTINATION lib/plokka)
@@ -99,7 +132,6 @@ plokka_compressed_file(plokka.6.in plokka_man_page)
 install(FILES "${plokka_man_page_file}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The icons are the title window's own, drawn by the program's code at build time.
-set(PLOKKA_ICON_SIZES 16 32 48 64 128 256 512)
 add_executable(plokka_icon_tool packaging/IconTool.cpp)
 target_link_libraries(plokka_icon_tool PRIVATE plokka_platform_qt)
 set(plokka_icon_theme "${CMAKE_BINARY_DIR}/packaging/icons/hicolor")
@@ -137,5 +169,3 @@ add_custom_target(uninstall
           -P ${PROJECT_SOURCE_DIR}/packaging/Uninstall.cmake
   COMMENT "Removing what the last install from this build folder put in place"
   VERBATIM)
-
-include(cmake/Package.cmake)

@@ -1,7 +1,8 @@
 # Removes what the last install from this build folder put in place, as its manifest lists it:
-# files and links, never a folder that still holds anything. The game's own folder (lib/plokka)
-# is removed only when empty, so the player's plkconfig.ini and Highscore.dat, which no install
-# wrote, stay where they are.
+# files and links; then the folders the installs made, as install_folders.txt beside the
+# manifest lists them, once they are empty, never a folder that still holds anything. So the
+# player's plkconfig.ini and Highscore.dat, which no install wrote, stay where they are with
+# the folders that hold them, and a folder that was there before the install stays too.
 #   cmake -DPLOKKA_MANIFEST=<build>/install_manifest.txt -P Uninstall.cmake
 # The manifest lists paths without DESTDIR; an install into a staging folder is undone with the
 # same DESTDIR set.
@@ -12,7 +13,6 @@ if(NOT EXISTS "${PLOKKA_MANIFEST}")
 endif()
 
 file(STRINGS "${PLOKKA_MANIFEST}" installed)
-set(game_folders "")
 foreach(path IN LISTS installed)
   set(path "$ENV{DESTDIR}${path}")
   # EXISTS follows links, so a link whose target has already gone is found by IS_SYMLINK.
@@ -29,22 +29,35 @@ foreach(path IN LISTS installed)
   else()
     message(STATUS "Already gone: ${path}")
   endif()
-  get_filename_component(folder "${path}" DIRECTORY)
-  if(folder MATCHES "/lib/plokka$")
-    list(APPEND game_folders "${folder}")
-  endif()
 endforeach()
 
-list(REMOVE_DUPLICATES game_folders)
-foreach(folder IN LISTS game_folders)
-  if(NOT IS_DIRECTORY "${folder}")
-    continue()
-  endif()
-  # rmdir removes a folder only when it is empty, which is exactly the rule here.
-  execute_process(COMMAND rmdir -- "${folder}" RESULT_VARIABLE failed ERROR_QUIET)
-  if(failed)
-    message(STATUS "Keeping ${folder}: it still holds files no install wrote (the player's)")
-  else()
-    message(STATUS "Removed empty folder: ${folder}")
-  endif()
-endforeach()
+# A folder that still holds something stays in the record, so that a later uninstall removes it
+# once it is empty.
+get_filename_component(build_folder "${PLOKKA_MANIFEST}" DIRECTORY)
+set(record "${build_folder}/install_folders.txt")
+set(kept "")
+if(EXISTS "${record}")
+  file(STRINGS "${record}" made)
+  # Deepest first: a folder's contents sort after it.
+  list(SORT made ORDER DESCENDING)
+  foreach(recorded IN LISTS made)
+    set(folder "$ENV{DESTDIR}${recorded}")
+    if(IS_SYMLINK "${folder}" OR NOT IS_DIRECTORY "${folder}")
+      continue()
+    endif()
+    # rmdir removes a folder only when it is empty, which is exactly the rule here.
+    execute_process(COMMAND rmdir -- "${folder}" RESULT_VARIABLE failed ERROR_QUIET)
+    if(failed)
+      message(STATUS "Keeping ${folder}: it still holds files no install wrote")
+      list(APPEND kept "${recorded}")
+    else()
+      message(STATUS "Removed empty folder: ${folder}")
+    endif()
+  endforeach()
+endif()
+if(kept)
+  list(JOIN kept "\n" lines)
+  file(WRITE "${record}" "${lines}\n")
+else()
+  file(REMOVE "${record}")
+endif()

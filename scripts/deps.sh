@@ -12,12 +12,12 @@ play_packages=(
   fonts-liberation fonts-dejavu-core qt6-wayland
 )
 test_packages=(
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick weston
   desktop-file-utils
   clang libclang-rt-14-dev
-  dpkg-dev lintian appstream
+  dpkg-dev debhelper lintian appstream
   pulseaudio pulseaudio-utils
   at-spi2-core python3-pyatspi dbus-daemon
 )

@@ -74,7 +74,9 @@ void CopyIfMissing(const fs::path& from, const fs::path& to) {
                            : -1;
     if (target >= 0) {
         const bool copied = CopyAll(source, target) && ::fsync(target) == 0;
-        if (::close(target) == 0 && copied) ::link(temporary.c_str(), to.c_str());
+        // A link that fails leaves `to` as a second copy of the program made it, or missing
+        // where the folder cannot be written: either way the temporary goes.
+        if (::close(target) == 0 && copied) fs::create_hard_link(temporary, to, error);
         ::unlink(temporary.c_str());
     }
     ::close(source);

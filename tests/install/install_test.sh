@@ -1,32 +1,47 @@
 #!/bin/bash
 # Installs the built program into a temporary prefix, starts it through the installed link on
 # a private X server, continues from the title window and checks that the player's two files
-# appear beside the real executable; then uninstalls and checks that only those files remain.
-#   install_test.sh <build folder> <application id>
+# appear beside the real executable; then uninstalls and checks that only those files remain,
+# and that the uninstall removes the folders the install made, and only those. A build folder
+# of the system layout installs under /usr/local unless told otherwise, and no install goes
+# into /usr itself, which the system's packages own.
+#   install_test.sh <build folder> <application id> <source folder>
 set -u
 # A staging folder from the caller would move both the install and the uninstall elsewhere.
 unset DESTDIR
 
 build=$(cd "$1" && pwd) || exit 2
 app_id=$2
+source_dir=$3
 work=$(mktemp -d)
 # A space in the prefix makes the desktop entry quote its Exec line.
 prefix="$work/home dir/.local"
 manifest="$build/install_manifest.txt"
+folder_record="$build/install_folders.txt"
 xvfb_pid=""
 game_pid=""
 
-# The install rewrites the build folder's manifest; the player's own install keeps its record.
-if [[ -e "$manifest" ]]; then cp -p "$manifest" "$work/manifest.saved"; fi
+# The install rewrites the build folder's manifest and its record of the folders it made; the
+# player's own install keeps its records.
+keep_record() {  # file, saved name
+    if [[ -e "$1" ]]; then cp -p "$1" "$work/$2"; fi
+}
+restore_record() {  # file, saved name
+    if [[ -e "$work/$2" ]]; then
+        cp -p "$work/$2" "$1"
+    else
+        rm -f "$1"
+    fi
+}
+keep_record "$manifest" manifest.saved
+keep_record "$folder_record" folders.saved
+rm -f "$folder_record"
 
 cleanup() {
     [[ -n "$game_pid" ]] && kill -KILL "$game_pid" 2>/dev/null
     [[ -n "$xvfb_pid" ]] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    if [[ -e "$work/manifest.saved" ]]; then
-        cp -p "$work/manifest.saved" "$manifest"
-    else
-        rm -f "$manifest"
-    fi
+    restore_record "$manifest" manifest.saved
+    restore_record "$folder_record" folders.saved
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -151,5 +166,49 @@ install_into_prefix
 uninstall
 [[ ! -e "$game_dir" ]] || fail "the uninstall left the empty folder $game_dir"
 [[ -z "$(left_in_prefix)" ]] || fail "after the uninstall the prefix holds: $(left_in_prefix)"
+[[ ! -e "$work/home dir" ]] || fail "the uninstall left the folders it made: $(find "$work/home dir")"
+
+echo "== uninstall keeps the folders that were there before the install"
+# As /usr/local is on a new system: some folders are there, one of them with a file of its own.
+mkdir -p "$prefix/bin" "$prefix/share/man/man1" "$prefix/share/applications"
+touch "$prefix/share/applications/other.desktop"
+folders_before=$(find "$prefix" -type d | sort)
+install_into_prefix
+uninstall
+[[ "$(find "$prefix" -type d | sort)" == "$folders_before" ]] ||
+    fail "the uninstall did not leave the folders as they were: $(find "$prefix" -type d | sort)"
+[[ "$(left_in_prefix)" == "$prefix/share/applications/other.desktop" ]] ||
+    fail "after the uninstall the prefix holds: $(left_in_prefix)"
+rm -rf "$work/home dir"
+
+echo "== the system layout installs under /usr/local by default"
+cmake -S "$source_dir" -B "$work/system" -G Ninja -DPLOKKA_INSTALL_LAYOUT=system \
+    -DPLOKKA_TESTS=OFF -DPLOKKA_BENCHMARKS=OFF >"$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log" >&2; fail "configuring the system layout failed"; }
+system_prefix=$(cmake -N -LA "$work/system" | sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p')
+[[ "$system_prefix" == /usr/local ]] || fail "the system layout installs into $system_prefix"
+
+echo "== no install into /usr"
+# /usr is made read-only in a mount namespace of the test's own, so an install that does not
+# refuse it fails on the first file instead of writing there.
+refusal=(timeout 120 cmake --install "$build" --prefix /usr)
+read_only_usr=(sh -c 'mount --bind /usr /usr && mount -o remount,bind,ro /usr && exec "$@"' sh)
+if [[ "$(id -u)" -eq 0 ]]; then
+    namespace=(unshare --mount)
+else
+    namespace=(unshare --map-root-user --mount)
+fi
+if "${namespace[@]}" true 2>/dev/null; then
+    "${namespace[@]}" "${read_only_usr[@]}" "${refusal[@]}" >"$work/usr.log" 2>&1 &&
+        fail "an install into /usr went through"
+elif [[ "$(id -u)" -ne 0 ]]; then
+    # An ordinary user cannot write /usr anyway.
+    "${refusal[@]}" >"$work/usr.log" 2>&1 && fail "an install into /usr went through"
+else
+    echo "SKIP: no mount namespace to keep /usr safe in" >"$work/usr.log"
+fi
+cat "$work/usr.log"
+grep -q "SKIP" "$work/usr.log" || grep -q "Not installing into /usr" "$work/usr.log" ||
+    fail "an install into /usr was not refused before it began"
 
 echo "PASS"

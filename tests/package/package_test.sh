@@ -1,10 +1,11 @@
 #!/bin/bash
-# Builds the Debian package from a Release build configured for a system install, checks its
-# contents and fields with dpkg-deb, lintian and appstreamcli, extracts it into a temporary root
-# and runs the extracted program there on a private X server, as the user nobody when the test
-# runs as root, twice: it must start, keep its two files in the player's own folders and end
-# with status 0, and the second run must find them as the first left them; a third run plays a
-# game with MIDI music, whose render must appear in the player's cache, so the program found its
+# Builds the Debian package the way Debian does, with dpkg-buildpackage from a copy of the
+# source tree (debian/ and the CMake build through debhelper), checks its contents and fields
+# with dpkg-deb, lintian and appstreamcli, extracts it into a temporary root and runs the
+# extracted program there on a private X server, as the user nobody when the test runs as
+# root, twice: it must start, keep its two files in the player's own folders and end with
+# status 0, and the second run must find them as the first left them; a third run plays a game
+# with MIDI music, whose render must appear in the player's cache, so the program found its
 # renderer in /usr/libexec/plokka. The extracted tree stays as it was.
 #   package_test.sh <source folder> <build folder> <application id> <version>
 set -u
@@ -31,26 +32,33 @@ trap "exit 1" TERM INT HUP
 # shellcheck source=../install/helpers.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../install/helpers.sh"
 
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian appstreamcli desktop-file-validate Xvfb \
+for tool in dpkg-buildpackage dh dpkg-deb lintian appstreamcli desktop-file-validate Xvfb \
     xdotool xprop; do
     command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/deps.sh test installs it)"
 done
 
-echo "== Release build for a system install in $build"
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX=/usr -DPLOKKA_TESTS=OFF -DPLOKKA_BENCHMARKS=OFF >"$world/configure.log" 2>&1 ||
-    { cat "$world/configure.log" >&2; fail "configuring failed"; }
-cmake --build "$build" >"$world/build.log" 2>&1 || { cat "$world/build.log" >&2; fail "the build failed"; }
+# dpkg-buildpackage builds in the source tree and writes the package beside it, so it runs on
+# a copy of what the build reads. The copy's CMake build folder (obj-*) is kept between runs,
+# and the copied files keep their times, so a second run compiles only what changed.
+copy="$build/plokka"
+mkdir -p "$copy"
+for entry in CMakeLists.txt cmake src packaging debian; do
+    rm -rf "${copy:?}/$entry"
+    cp -a "$source_dir/$entry" "$copy/" || fail "cannot copy $entry into $copy"
+done
+
+echo "== dpkg-buildpackage -us -uc -b in $copy"
+arch=$(dpkg --print-architecture)
+deb="$build/plokka_${version}_$arch.deb"
+changes="$build/plokka_${version}_$arch.changes"
+rm -f "$build"/plokka*_"$arch".deb "$build"/plokka_*.changes "$build"/plokka_*.buildinfo
+(cd "$copy" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_MAINT_OPTIONS dpkg-buildpackage -us -uc -b -nc -J6) \
+    >"$world/build.log" 2>&1 || { cat "$world/build.log" >&2; fail "dpkg-buildpackage failed"; }
+[[ -f "$deb" ]] || { cat "$world/build.log" >&2; fail "no package at $deb"; }
 if grep -q 'warning:' "$world/build.log"; then
     grep -A3 'warning:' "$world/build.log" >&2
-    fail "the Release build printed a compiler warning"
+    fail "the package build printed a compiler warning"
 fi
-
-echo "== cpack -G DEB"
-deb="$build/plokka_${version}_$(dpkg --print-architecture).deb"
-rm -f "$deb"
-(cd "$build" && cpack -G DEB) >"$world/cpack.log" 2>&1 || { cat "$world/cpack.log" >&2; fail "cpack failed"; }
-[[ -f "$deb" ]] || { cat "$world/cpack.log" >&2; fail "no package at $deb"; }
 
 echo "== contents"
 dpkg-deb -c "$deb" | tee "$world/contents" | awk '{print $1, $2, $6}' || fail "dpkg-deb -c failed"
@@ -89,7 +97,10 @@ grep -qE "(^|, )timgm6mb-soundfont(,|$)" <<<"$recommends" || fail "Recommends la
 echo "== lintian"
 root_flag=()
 [[ "$(id -u)" -eq 0 ]] && root_flag=(--allow-root)
-lintian "${root_flag[@]}" --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+# Info tags count too: a program built without Debian's hardening flags shows as
+# hardening-no-bindnow or hardening-no-fortify-functions.
+lintian "${root_flag[@]}" --display-info --fail-on error,warning,info "$changes" ||
+    fail "lintian reports errors, warnings or infos"
 
 echo "== extract into a temporary root"
 root="$world/root"
@@ -98,11 +109,10 @@ timeout 30 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" 
     fail "desktop-file-validate rejects the entry"
 grep -qxF "Exec=/usr/games/plokka" "$root/usr/share/applications/$app_id.desktop" ||
     fail "the entry does not start /usr/games/plokka"
-# The one error left names the metadata's missing licence: no licence has been granted yet.
-appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$world/appstream.log" 2>&1
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$world/appstream.log" 2>&1 ||
+    { cat "$world/appstream.log" >&2; fail "appstreamcli rejects the metainfo"; }
 cat "$world/appstream.log"
-grep -E '^[EW]: ' "$world/appstream.log" | grep -v ': metadata-license-missing$' &&
-    fail "appstreamcli reports more than the missing licence"
+grep -E '^[EW]: ' "$world/appstream.log" && fail "appstreamcli reports errors or warnings"
 
 echo "== run the extracted program on a private X server"
 home="$world/home"
