@@ -325,7 +325,10 @@ TEST_P(TwoProcesses, KeepEveryResultOfBoth) {
             children[copy] = ::fork();
             ASSERT_GE(children[copy], 0);
             if (children[copy] != 0) continue;
-            Copy self;
+            // A clock that stands still: a copy waits for the other's lock as long as it takes, as
+            // a loaded disk may make a flush outlast the patience, which other tests try.
+            Copy self(LockWait{LockWait::SleepBetweenTries,
+                               [] { return std::chrono::steady_clock::time_point(); }});
             if (!self.scores.OpenScoreFile(folder_) || ::write(opened[1], "+", 1) != 1) ::_exit(1);
             char token;
             if (!GetParam().inTurns && ::read(turn[copy][0], &token, 1) != 1) ::_exit(2);
