@@ -45,9 +45,7 @@ bool NeedsOwnFile(const StoredTable& stored) {
 }  // namespace
 
 HighScores::HighScores(SharedState& state, Dialogs& dialogs, LockWait lockWait)
-    : state_(state),
-      dialogs_(dialogs),
-      lockWait_(std::move(lockWait)) {}
+    : state_(state), dialogs_(dialogs), lockWait_(std::move(lockWait)) {}
 
 bool HighScores::OpenScoreFile(const std::filesystem::path& folder) {
     path_ = AbsoluteFolder(folder.empty() ? "." : folder) / "Highscore.dat";

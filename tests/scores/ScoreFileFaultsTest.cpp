@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WaitingResult,
     ::testing::Values(
         // The game below the last place is not one that returns at once.
-        WaitingCase{"SavedByAGameBelowTheLastPlace", {}, Entered(FullTable(100), 10, {"Ann", 550, 5})},
+        WaitingCase{
+            "SavedByAGameBelowTheLastPlace", {}, Entered(FullTable(100), 10, {"Ann", 550, 5})},
         WaitingCase{"EqualToTheLastPlaceNowEntersNothing", FullTable(550), FullTable(550)},
         WaitingCase{"AboveTheLastPlaceNowEnters", FullTable(549),
                     Entered(FullTable(549), 14, {"Ann", 550, 5})}),
@@ -254,9 +255,9 @@ TEST_F(ScoreFileFaults, FolderThatBecameAFileHoldsNoTable) {
     std::ofstream(scoreFolder) << "plain";
 
     Record("Ann", 500);
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{
-                                 kPrompt, NotSavedBox(scoreFolder / "Highscore.dat",
-                                                      "Not a directory")}));
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{
+                  kPrompt, NotSavedBox(scoreFolder / "Highscore.dat", "Not a directory")}));
     EXPECT_EQ(Encoded(state.Scores), FileBytes({{"Ann", 500, 5}}));
 }
 

@@ -269,10 +269,10 @@ TEST_F(TwoCopies, CopyStoppedInItsSaveHoldsTheOtherBackHalfASecondAtATime) {
     EXPECT_EQ(clock.Waited(), 500ms);
     a.Record("Ann", 500);
     EXPECT_EQ(clock.Waited(), 1000ms);
-    EXPECT_EQ(a.dialogs.shown,
-              (std::vector<std::string>{
-                  kPrompt,
-                  NotSavedBox(ScoreFile(), "another copy of Plokka is still saving to it")}));
+    EXPECT_EQ(
+        a.dialogs.shown,
+        (std::vector<std::string>{
+            kPrompt, NotSavedBox(ScoreFile(), "another copy of Plokka is still saving to it")}));
     EXPECT_EQ(Encoded(a.state.Scores), FileBytes({{"Ann", 500, 50}}));
     EXPECT_FALSE(std::filesystem::exists(ScoreFile()));
 
