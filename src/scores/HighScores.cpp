@@ -37,7 +37,8 @@ std::string_view AsBytes(const ScoreRecord& record) {
     return {reinterpret_cast<const char*>(record.data()), record.size()};
 }
 
-// A table the file already holds as the program's own file needs no write at the start.
+// Whether the start must give the folder a file of its own: there is no table yet, or a link
+// holds it. Never where nothing may be written.
 bool NeedsOwnFile(const StoredTable& stored) {
     return !stored.refusal && !(stored.record && !stored.isLink);
 }
