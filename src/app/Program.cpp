@@ -35,7 +35,9 @@ struct Program::Audio {
 
 Program::Program(FileLocations locations)
     : locations_(std::move(locations)),
-      highScores_(state_, dialogs_),
+      // While another copy holds the score lock, the windows are served as while an effect
+      // plays.
+      highScores_(state_, dialogs_, LockWait{QtEffectWait}),
       settings_(state_, locations_.ConfigFolder(), dialogs_),
       frmHighScore_(state_, {[this] { EndProgram(); }, [this] { mainMenu_.Show(); }}),
       frmGame_([this] {

@@ -1,5 +1,6 @@
 #include "scores/HighScores.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -36,23 +37,33 @@ std::string_view AsBytes(const ScoreRecord& record) {
     return {reinterpret_cast<const char*>(record.data()), record.size()};
 }
 
+// Whether the start must give the folder a file of its own: there is no table yet, or a link
+// holds it. Never where nothing may be written.
+bool NeedsOwnFile(const StoredTable& stored) {
+    return !stored.refusal && !(stored.record && !stored.isLink);
+}
+
 }  // namespace
 
-HighScores::HighScores(SharedState& state, Dialogs& dialogs) : state_(state), dialogs_(dialogs) {}
+HighScores::HighScores(SharedState& state, Dialogs& dialogs, LockWait lockWait)
+    : state_(state), dialogs_(dialogs), lockWait_(std::move(lockWait)) {}
 
 bool HighScores::OpenScoreFile(const std::filesystem::path& folder) {
     path_ = AbsoluteFolder(folder.empty() ? "." : folder) / "Highscore.dat";
     stored_ = ScoreTable{};
     unsaved_.clear();
-    const FolderLock lock(path_.parent_path());
-    const StoredTable stored = ReadStoredTable(path_);
+    StoredTable stored = ReadStoredTable(path_);
     TakeStored(stored);
-    if (stored.refusal) return false;
-    if (stored.record && !stored.isLink) return true;
+    if (!NeedsOwnFile(stored)) return !stored.refusal;
     // No table yet, or a link: the folder gets a file of its own holding the table, so the file
-    // has the right length from now on and keeps the results entered later.
-    if (ReplaceFileAtomically(path_, AsBytes(EncodeScoreTable(stored_)), observer_)) return false;
-    return true;
+    // has the right length from now on and keeps the results entered later. Read again under
+    // the lock, as another copy may have given it one meanwhile.
+    const FolderLock lock(path_.parent_path(), lockWait_);
+    if (lock.Busy()) return false;
+    stored = ReadStoredTable(path_);
+    TakeStored(stored);
+    if (!NeedsOwnFile(stored)) return !stored.refusal;
+    return !ReplaceFileAtomically(path_, AsBytes(EncodeScoreTable(stored_)), observer_);
 }
 
 void HighScores::TakeStored(const StoredTable& stored) {
@@ -83,7 +94,6 @@ void HighScores::RecordHighScore() {
     if (path_.empty()) {
         stored_ = state_.Scores;
     } else {
-        const FolderLock lock(path_.parent_path());
         TakeStored(ReadStoredTable(path_));
     }
     const ScoreTable& scores = state_.Scores;
@@ -112,20 +122,34 @@ std::error_code HighScores::Store() {
         unsaved_.clear();
         return {};
     }
-    const FolderLock lock(path_.parent_path());
-    const StoredTable stored = ReadStoredTable(path_);
-    TakeStored(stored);
-    SortScores(state_.Scores);
-    const ScoreRecord record = EncodeScoreTable(state_.Scores);
-    // With no result of this run waiting, only sorting an unsorted table can change the file.
-    const bool changes = stored.record ? *stored.record != record : !unsaved_.empty();
-    if (changes) {
-        const std::error_code error =
-            stored.refusal ? stored.refusal
-                           : ReplaceFileAtomically(path_, AsBytes(record), observer_);
-        if (error) return error;
+    // A game that changes nothing in the file, or a file that may not be written, never waits
+    // for another copy's lock.
+    Merge merge = MergeWithFile();
+    std::optional<FolderLock> lock;
+    if (merge.changes && !merge.refusal) {
+        lock.emplace(path_.parent_path(), lockWait_);
+        // Read again under the lock: the copy that held it may just have written the file.
+        merge = MergeWithFile();
+    }
+    if (merge.changes) {
+        if (merge.refusal) return merge.refusal;
+        if (lock && lock->Busy()) return LockBusyError();
+        if (const std::error_code error =
+                ReplaceFileAtomically(path_, AsBytes(merge.record), observer_)) {
+            return error;
+        }
     }
     stored_ = state_.Scores;
     unsaved_.clear();
     return {};
+}
+
+HighScores::Merge HighScores::MergeWithFile() {
+    const StoredTable stored = ReadStoredTable(path_);
+    TakeStored(stored);
+    SortScores(state_.Scores);
+    Merge merge{EncodeScoreTable(state_.Scores), false, stored.refusal};
+    // With no result of this run waiting, only sorting an unsorted table can change the file.
+    merge.changes = stored.record ? *stored.record != merge.record : !unsaved_.empty();
+    return merge;
 }

@@ -20,15 +20,17 @@
 // moment, so none loses another's results.
 class HighScores {
   public:
-    HighScores(SharedState& state, Dialogs& dialogs);
+    // `lockWait` is how the copy waits while another copy writes the file.
+    HighScores(SharedState& state, Dialogs& dialogs, LockWait lockWait = {});
 
     // Loads Scores from Highscore.dat in the folder, which is fixed from now on. A missing file,
     // or one of any length but 345 bytes, holds no table: it is given a blank one. A Highscore.dat
     // that is a link is read through, then replaced by a file of the program's own holding the
     // same table, so nothing is ever written outside the folder. False when the file cannot be
     // read or given its table, or may not be written (no regular file, a file or folder of
-    // another user's, a read-only disk): Scores then holds the table read, or a blank one. No
-    // message is shown.
+    // another user's, a read-only disk), or when another copy writing it kept the lock too long
+    // (the next write then gives the file its table): Scores then holds the table read, or a
+    // blank one. No message is shown.
     bool OpenScoreFile(const std::filesystem::path& folder);
 
     // Enters the finished game's Points and LineCount when they beat entry 15, asking for the
@@ -36,8 +38,10 @@ class HighScores {
     // the one the file holds at that moment, with any results of this run that could not be
     // written yet. A result equal to entry 15 enters nothing and sorts the table; a smaller one
     // changes nothing. A game that enters nothing leaves the file as it is, unless a result of
-    // this run still waits to be written. A write that fails says so in a message box; its
-    // result stays in Scores and is written with the next one.
+    // this run still waits to be written. A write that fails, or that another copy's lock keeps
+    // waiting for longer than kLockPatience, says so in a message box; its result stays in
+    // Scores and is written with the next one. Only the write waits for the lock: the table is
+    // read without it, as every write replaces the file at once.
     void RecordHighScore();
 
     // Told of each step of every later write of the file.
@@ -50,8 +54,16 @@ class HighScores {
         int32_t lines = 0;
     };
 
+    // The table read and the record that would replace it.
+    struct Merge {
+        ScoreRecord record;
+        bool changes = false;
+        std::error_code refusal;
+    };
+
     void TakeStored(const StoredTable& stored);
     ScoreTable WithUnsaved() const;
+    Merge MergeWithFile();
     std::error_code Store();
 
     SharedState& state_;
@@ -63,4 +75,5 @@ class HighScores {
     // This run's results that no write has reached yet, oldest first.
     std::vector<Result> unsaved_;
     ReplaceObserver observer_;
+    LockWait lockWait_;
 };

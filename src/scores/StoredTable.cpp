@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -28,20 +30,53 @@ std::error_code ReadRecord(int fd, ScoreRecord& record) {
 
 }  // namespace
 
-FolderLock::FolderLock(const std::filesystem::path& folder)
+void LockWait::SleepBetweenTries(const std::function<bool()>& keepWaiting) {
+    while (keepWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+FolderLock::FolderLock(const std::filesystem::path& folder, const LockWait& wait)
     : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        ::close(fd_);
-        fd_ = -1;
-        return;
+    if (fd_ < 0 || TryToTake()) return;
+    // Never a blocking flock: it would wait for as long as the other copy is stopped, with this
+    // copy's windows frozen.
+    const auto deadline = wait.now() + kLockPatience;
+    bool taken = false;
+    wait.poll([&] {
+        taken = TryToTake();
+        return !taken && wait.now() < deadline;
+    });
+    if (!taken) {
+        busy_ = true;
+        Release();
     }
 }
 
-FolderLock::~FolderLock() {
+bool FolderLock::TryToTake() {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK || errno == EINTR) return false;
+    Release();
+    return true;
+}
+
+void FolderLock::Release() {
     // Closing the descriptor releases the lock.
-    if (fd_ >= 0) ::close(fd_);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) Release();
+}
+
+std::error_code LockBusyError() {
+    static const class : public std::error_category {
+      public:
+        const char* name() const noexcept override { return "score lock"; }
+        std::string message(int) const override {
+            return "another copy of Plokka is still saving to it";
+        }
+    } category;
+    return {1, category};
 }
 
 StoredTable ReadStoredTable(const std::filesystem::path& path) {

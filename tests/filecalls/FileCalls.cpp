@@ -1,5 +1,6 @@
 #include "FileCalls.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@ ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_fsync(int fd);
 int __real_fdatasync(int fd);
 int __real_rename(const char* from, const char* to);
+int __real_close(int fd);
+ssize_t __real_pread(int fd, void* data, size_t size, off_t offset);
 }
 
 namespace {
@@ -20,6 +23,8 @@ std::mutex guard;
 bool recording = false;
 std::vector<FileCall> calls;
 int writeError = 0;
+int closeError = 0;
+std::function<void()> beforeRead;
 
 struct stat Describe(int fd) {
     struct stat info {};
@@ -36,6 +41,16 @@ void Note(FileCall::Kind kind, int fd) {
 }
 
 }  // namespace
+
+void FailClosesOfWrittenFiles(int error) {
+    const std::lock_guard lock(guard);
+    closeError = error;
+}
+
+void BeforeNextRead(std::function<void()> action) {
+    const std::lock_guard lock(guard);
+    beforeRead = std::move(action);
+}
 
 void StartRecordingFileCalls() {
     const std::lock_guard lock(guard);
@@ -86,5 +101,29 @@ int __wrap_rename(const char* from, const char* to) {
         if (recording) calls.push_back({FileCall::Kind::kRename, 0, 0, false, false, to});
     }
     return __real_rename(from, to);
+}
+
+int __wrap_close(int fd) {
+    int error;
+    {
+        const std::lock_guard lock(guard);
+        error = closeError;
+    }
+    const bool written = error != 0 && S_ISREG(Describe(fd).st_mode) &&
+                         (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
+    const int result = __real_close(fd);
+    if (!written) return result;
+    errno = error;
+    return -1;
+}
+
+ssize_t __wrap_pread(int fd, void* data, size_t size, off_t offset) {
+    std::function<void()> action;
+    if (S_ISREG(Describe(fd).st_mode)) {
+        const std::lock_guard lock(guard);
+        action = std::exchange(beforeRead, nullptr);
+    }
+    if (action) action();
+    return __real_pread(fd, data, size, offset);
 }
 }

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,11 @@ std::vector<FileCall> StopRecordingFileCalls();
 // While set, every write to a regular file fails with `error` and writes nothing, as on a full
 // disk; 0 ends it.
 void FailWritesToFiles(int error);
+
+// While set, every close of a regular file open for writing reports `error`, as NFS or a full
+// quota reports a write error only then; the descriptor is closed all the same. 0 ends it.
+void FailClosesOfWrittenFiles(int error);
+
+// Runs `action` once, just before the next pread of a regular file, as another program acting
+// at that moment would.
+void BeforeNextRead(std::function<void()> action);

@@ -129,6 +129,7 @@ TEST_P(LinkedFile, ScoresAreReadThroughTheLinkAndRecordedInTheProgramFolder) {
         HighScores scores(state_, dialogs_);
         ASSERT_TRUE(scores.OpenScoreFile(program_));
         EXPECT_EQ(Encoded(state_.Scores), Encoded(HoldsData() ? TableWithAnn() : ScoreTable{}));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link))) << "kept until a result";
 
         state_.Points = 500;
         state_.LineCount = 5;

@@ -158,6 +158,25 @@ TEST_P(SuddenDeath, ScoreFileIsTheOldTableBeforeTheRenameAndHoldsTheResultAfter)
     ExpectOnlyTheFile(ProgramFolderNames(), "Highscore.dat", reached);
 }
 
+// A process killed between naming its new file and the rename leaves that name behind. A later
+// process given the same pid (pids come round again, in a container soon) still saves.
+using LeftOver = TwoFolders;
+
+TEST_F(LeftOver, TemporaryOfAKilledProcessWithThisPidStopsNoSave) {
+    WriteBytes(program_ / ("Highscore.dat.tmp" + std::to_string(::getpid())), "killed save");
+    SharedState state;
+    FakeDialogs dialogs;
+    HighScores scores(state, dialogs);
+    EXPECT_TRUE(scores.OpenScoreFile(program_));
+    state.Points = 900;
+    dialogs.inputAnswers = {"New"};
+    scores.RecordHighScore();
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "only the name prompt";
+    EXPECT_EQ(state.Scores.EntryNames[0], "New            ");
+    const ScoreRecord recorded = EncodeScoreTable(state.Scores);
+    EXPECT_EQ(ReadBytes(program_ / "Highscore.dat"), std::string(recorded.begin(), recorded.end()));
+}
+
 INSTANTIATE_TEST_SUITE_P(AfterEachStep, SuddenDeath, ::testing::ValuesIn(kSteps),
                          [](const auto& info) { return StepName(info.param); });
 

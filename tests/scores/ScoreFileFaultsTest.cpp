@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,6 +135,64 @@ TEST_F(FullDisk, TableStaysAsItWasUntilThereIsRoomForTheResult) {
     EXPECT_EQ(ReadScoreFile(), FileBytes({{"Zed", 900, 9}, {"Ann", 500, 5}}));
 }
 
+// A full table whose last place holds `last` points: E1 to E15, each 100 points above the next.
+std::vector<Entry> FullTable(int32_t last) {
+    std::vector<Entry> entries;
+    for (int k = 1; k <= ScoreTable::kEntries; ++k) {
+        std::string name = "E";
+        name += std::to_string(k);
+        entries.push_back({name, last + 100 * (ScoreTable::kEntries - k), k});
+    }
+    return entries;
+}
+
+// The table with `entry` put in before place `index` (from 0) and its last entry dropped.
+std::vector<Entry> Entered(std::vector<Entry> table, std::size_t index, Entry entry) {
+    table.insert(table.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    table.pop_back();
+    return table;
+}
+
+// A result that could not be written waits for the next game, which enters nothing itself:
+// the waiting result is entered on the table as the file holds it then, which another copy may
+// have changed meanwhile, as a new result of its points would be.
+struct WaitingCase {
+    const char* name;
+    // The table another copy writes while the result waits; empty for none.
+    std::vector<Entry> meanwhile;
+    std::vector<Entry> after;
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* os) { *os << c.name; }
+
+class WaitingResult : public FullDisk, public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(WaitingResult, IsEnteredAtTheNextGameAsAResultOfItsPointsWouldBe) {
+    WriteScoreFile(FileBytes(FullTable(100)));
+    ASSERT_TRUE(scores.OpenScoreFile(folder_));
+    Fill();
+    Record("Ann", 550);
+    ASSERT_EQ(dialogs.shown.size(), 2u) << "the result was saved";
+    MakeRoom();
+    if (!GetParam().meanwhile.empty()) WriteScoreFile(FileBytes(GetParam().meanwhile));
+
+    Record("Low", 50);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(ReadScoreFile(), FileBytes(GetParam().after));
+    EXPECT_EQ(Encoded(state.Scores), FileBytes(GetParam().after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitingResult,
+    ::testing::Values(
+        // The game below the last place is not one that returns at once.
+        WaitingCase{
+            "SavedByAGameBelowTheLastPlace", {}, Entered(FullTable(100), 10, {"Ann", 550, 5})},
+        WaitingCase{"EqualToTheLastPlaceNowEntersNothing", FullTable(550), FullTable(550)},
+        WaitingCase{"AboveTheLastPlaceNowEnters", FullTable(549),
+                    Entered(FullTable(549), 14, {"Ann", 550, 5})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // What another program does to Highscore.dat while the game runs. The file the run started with
 // is kept under a second name first, so the test sees whether anything was written through it.
 struct Change {
@@ -181,6 +241,50 @@ INSTANTIATE_TEST_SUITE_P(
         // As a backup made with cp -al leaves it: the second name alone.
         Change{"HardLinked", [](const fs::path&) {}, {{"Zed", 900, 9}, {"Ann", 500, 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The score folder was moved away and a plain file put at its name: there is no table there,
+// as after a deletion, and the result cannot be written there.
+TEST_F(ScoreFileFaults, FolderThatBecameAFileHoldsNoTable) {
+    const fs::path scoreFolder = folder_ / "scores";
+    fs::create_directory(scoreFolder);
+    const Bytes stored = FileBytes({{"Zed", 900, 9}});
+    std::ofstream(scoreFolder / "Highscore.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.data()), stored.size());
+    ASSERT_TRUE(scores.OpenScoreFile(scoreFolder));
+    fs::rename(scoreFolder, folder_ / "moved");
+    std::ofstream(scoreFolder) << "plain";
+
+    Record("Ann", 500);
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{
+                  kPrompt, NotSavedBox(scoreFolder / "Highscore.dat", "Not a directory")}));
+    EXPECT_EQ(Encoded(state.Scores), FileBytes({{"Ann", 500, 5}}));
+}
+
+// Another program cuts the file between the look at its length and the read of its bytes.
+TEST_F(ScoreFileFaults, FileCutWhileReadIsNoTable) {
+    WriteScoreFile(FileBytes({{"Zed", 900, 9}}));
+    BeforeNextRead([this] { ::truncate(ScoreFile().c_str(), 100); });
+    EXPECT_FALSE(scores.OpenScoreFile(folder_));
+    EXPECT_EQ(Encoded(state.Scores), FileBytes({}));
+}
+
+// On NFS, or under a quota, a write error may be told only when the new file is closed.
+TEST_F(ScoreFileFaults, ErrorToldAtCloseFailsTheSaveAndKeepsTheOldFile) {
+    const Bytes stored = FileBytes({{"Zed", 900, 9}});
+    WriteScoreFile(stored);
+    ASSERT_TRUE(scores.OpenScoreFile(folder_));
+    FailClosesOfWrittenFiles(EIO);
+    Record("Ann", 500);
+    FailClosesOfWrittenFiles(0);
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{kPrompt, NotSavedBox(ScoreFile(), "Input/output error")}));
+    EXPECT_EQ(ReadScoreFile(), stored);
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"Highscore.dat"});
+
+    Record("Nobody", 0);
+    EXPECT_EQ(ReadScoreFile(), FileBytes({{"Zed", 900, 9}, {"Ann", 500, 5}}));
+}
 
 TEST_F(ScoreFileFaults, UnwritableFolderSaysEachResultIsNotSavedAndKeepsTheFile) {
     const Bytes stored = FileBytes({{"Zed", 900, 9}});
