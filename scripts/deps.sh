@@ -18,7 +18,7 @@ test_packages=(
   desktop-file-utils
   clang libclang-rt-14-dev
   dpkg-dev debhelper lintian appstream
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse
   at-spi2-core python3-pyatspi dbus-daemon
 )
 

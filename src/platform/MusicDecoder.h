@@ -21,7 +21,8 @@ class MusicDecoder {
     // Frees the decoder, if there is one.
     virtual void Free() = 0;
 
-    // Plays the decoder from its start; false when it cannot.
+    // Plays the decoder from its start; false when it cannot (its output was lost, say: a new
+    // decoder may play).
     virtual bool Play() = 0;
     // Pauses and resumes the music where it is.
     virtual void Pause() = 0;

@@ -145,7 +145,9 @@ void MusicRun::Release() {
 
 void MusicRun::Play() {
     if (state_ == State::AtStart) {
-        if (!decoder_.Play()) return;
+        // A decoder that cannot play may have lost its output with the sound server; a new one
+        // opens the output again.
+        if (!decoder_.Play() && !(Decode() && decoder_.Play())) return;
         ++run_;
         end_ = midiLength_;
         decoderAtRest_ = false;

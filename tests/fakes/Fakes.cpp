@@ -107,6 +107,10 @@ void FakeMusicDecoder::Free() {
 
 bool FakeMusicDecoder::Play() {
     calls.push_back("play");
+    if (playsLost > 0) {
+        --playsLost;
+        return false;
+    }
     return loaded_ && !playsFail;
 }
 

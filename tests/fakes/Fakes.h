@@ -123,6 +123,8 @@ class FakeMusicDecoder : public MusicDecoder {
 
     bool loadsFail = false;
     bool playsFail = false;
+    // How many plays fail from now, as on an output that the sound server took away.
+    int playsLost = 0;
     std::vector<std::string> calls;
 
   private:

@@ -365,6 +365,19 @@ TEST_F(MusicRunTest, ADecoderThatCannotPlayOrBeMadeLeavesNothingOpen) {
     EXPECT_EQ(decoder.calls.back(), "free");
 }
 
+TEST_F(MusicRunTest, ADecoderWhoseOutputWasLostIsMadeAgainAtTheNextPlay) {
+    OpenAndPlay(dir.Write("music.mid", NotesMidi({{0, 300}})));
+    loop.RunFor(300ms);
+    // The sound server restarted meanwhile: the kept decoder cannot play, a new one can.
+    decoder.playsLost = 1;
+    Calls();
+    Commands({"close", "open", "play"});
+    EXPECT_TRUE(run.IsPlaying());
+    EXPECT_EQ(Calls(), (CallList{"halt", "play", "load midi", "play"}));
+    loop.RunFor(300ms);
+    EXPECT_EQ(completions.size(), 2u);
+}
+
 // Files that must reach no decoder at all: the run's checks refuse them first.
 struct RefusedFile {
     const char* name;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AudioSessions.h"
 #include "Fakes.h"
@@ -28,6 +29,9 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\
 namespace {
 
 using namespace std::chrono_literals;
+
+// Far beyond the session's own deadlines, far below the half minute SDL waits for a server.
+constexpr auto kNoFreeze = 10s;
 
 bool OnPath(const std::string& tool) {
     return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -53,10 +57,33 @@ class PulseServer {
     enum class Sink { kNull, kNone };
 
     explicit PulseServer(const ScratchDir& dir, Sink sink = Sink::kNull)
-        : socket_(dir.Path("pulse.socket")) {
-        const std::string runtime = dir.Path("runtime");
-        std::filesystem::create_directory(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        : socket_(dir.Path("pulse.socket")), runtime_(dir.Path("runtime")), sink_(sink) {
+        std::filesystem::create_directory(runtime_);
+        std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+        server_ = std::make_unique<ScopedEnv>("PULSE_SERVER", "unix:" + socket_);
+        Start();
+    }
+    ~PulseServer() { End(); }
+    bool Started() const { return started_; }
+    // Stops the server as SIGSTOP does: it holds its clients' connections and answers nothing.
+    void Hang() const { kill(pid_, SIGSTOP); }
+    // Ends the server and starts a new one in its place, as a desktop restarts its sound.
+    void Restart() {
+        End();
+        Start();
+    }
+
+    std::string Pactl(const std::string& arguments) const {
+        return Output("LC_ALL=C PULSE_SERVER=unix:" + socket_ + " pactl " + arguments +
+                      " 2>/dev/null");
+    }
+    // The server's playback streams, as pactl describes them.
+    std::string Streams() const { return Pactl("list sink-inputs"); }
+
+  private:
+    void Start() {
+        const std::string& runtime = runtime_;
+        const Sink sink = sink_;
         pid_ = fork();
         if (pid_ == 0) {
             // A test that crashes takes its server with it.
@@ -72,34 +99,104 @@ class PulseServer {
                    static_cast<char*>(nullptr));
             _exit(127);
         }
-        server_ = std::make_unique<ScopedEnv>("PULSE_SERVER", "unix:" + socket_);
         started_ =
             pid_ > 0 && RunEventsUntil([&] { return Pactl("info").find("Server") == 0; }, 30s);
     }
-    ~PulseServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGCONT);
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+    void End() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGCONT);
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
-    bool Started() const { return started_; }
-    // Stops the server as SIGSTOP does: it holds its clients' connections and answers nothing.
-    void Hang() const { kill(pid_, SIGSTOP); }
 
-    std::string Pactl(const std::string& arguments) const {
-        return Output("LC_ALL=C PULSE_SERVER=unix:" + socket_ + " pactl " + arguments +
-                      " 2>/dev/null");
-    }
-    // The server's playback streams, as pactl describes them.
-    std::string Streams() const { return Pactl("list sink-inputs"); }
-
-  private:
     std::string socket_;
+    std::string runtime_;
+    Sink sink_;
     pid_t pid_ = -1;
     std::unique_ptr<ScopedEnv> server_;
     bool started_ = false;
 };
+
+// PipeWire and its PulseAudio server run as plain processes of the test, without the session
+// manager that would set up its devices: the server answers, names a default sink, and has none.
+class PipeWireWithoutSessionManager {
+  public:
+    explicit PipeWireWithoutSessionManager(const ScratchDir& dir) : runtime_(dir.Path("pw")) {
+        std::filesystem::create_directory(runtime_);
+        std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+        runtimeDir_ = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", runtime_);
+        server_ = std::make_unique<ScopedEnv>("PULSE_SERVER", "unix:" + runtime_ + "/pulse/native");
+        for (const char* program : {"pipewire", "pipewire-pulse"}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                freopen("/dev/null", "w", stderr);
+                execlp(program, program, static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            pids_.push_back(pid);
+        }
+        started_ = RunEventsUntil(
+            [&] {
+                return Output("LC_ALL=C pactl info 2>/dev/null").find("PipeWire") !=
+                       std::string::npos;
+            },
+            30s);
+    }
+    ~PipeWireWithoutSessionManager() {
+        for (const pid_t pid : pids_) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return started_; }
+
+  private:
+    std::string runtime_;
+    std::unique_ptr<ScopedEnv> runtimeDir_;
+    std::unique_ptr<ScopedEnv> server_;
+    std::vector<pid_t> pids_;
+    bool started_ = false;
+};
+
+class PipeWireSession : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PipeWireSession, NeitherTheCheckNorPlayWaitsForIt) {
+    if (!OnPath("pipewire") || !OnPath("pipewire-pulse") || !OnPath("pactl")) {
+        GTEST_SKIP() << "PipeWire, its PulseAudio server or pactl is not installed";
+    }
+    ScratchDir dir;
+    const PipeWireWithoutSessionManager server(dir);
+    if (!server.Started()) GTEST_SKIP() << "PipeWire did not start";
+    const ScopedEnv driver("SDL_AUDIODRIVER", GetParam());
+    SharedState state;
+    state.SoundOn = true;
+    state.MusicFiles[0] = dir.Write("music.wav", ToneWav(2000ms));
+    state.MusicFiles[1] = dir.Write("effect.wav", ToneWav(100ms));
+    const auto started = std::chrono::steady_clock::now();
+    {
+        SdlAudio audio;
+        GameMusic music(audio);
+        SdlWavePlayer waves(audio);
+        FakeDialogs dialogs;
+        Sound sound(state, music, waves, dialogs);
+        sound.CheckSoundDevice();
+        // Through its PulseAudio server it has nowhere to play; SDL's own PipeWire driver may
+        // count a device that never opens.
+        if (std::string_view(GetParam()) == "pulseaudio") {
+            EXPECT_EQ(dialogs.shown, std::vector<std::string>{"No: No Soung"});
+        }
+        state.SoundOn = true;
+        sound.StartMusic();
+        sound.PlayEffect(1);
+        sound.PlayEffect(1);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kNoFreeze);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, PipeWireSession, ::testing::Values("pulseaudio", "pipewire"),
+                         [](const auto& info) { return std::string(info.param); });
 
 class PulseSession : public ::testing::Test {
   protected:
@@ -155,8 +252,6 @@ class FailingPulseServer : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(FailingPulseServer, CountsAsNoDeviceWithoutWaitingForIt) {
-    // Far beyond the session's own deadline, far below the half minute SDL waits.
-    constexpr auto kNoFreeze = 10s;
     state.SoundOn = true;
     const auto started = std::chrono::steady_clock::now();
     {
@@ -188,6 +283,39 @@ TEST_F(PulseSession, SoundOffOpensNoStreamAtAll) {
     game.sound.PlayEffect(1);
     RunEventsFor(200ms);
     EXPECT_EQ(server->Pactl("list short sink-inputs"), "");
+}
+
+TEST_F(PulseSession, AServerThatHangsMidGameDoesNotHoldTheEnd) {
+    state.SoundOn = true;
+    state.MusicFiles[0] = dir.Write("music.wav", ToneWav(5000ms));
+    auto game = std::make_unique<Game>(state);
+    game->sound.StartMusic();
+    ASSERT_TRUE(game->music.IsPlaying());
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return server->Streams().find("Corked: no") != std::string::npos; }, 30s));
+    server->Hang();
+    RunEventsFor(100ms);
+    // The game's End: the music closes and the sound goes with the game.
+    const auto ended = std::chrono::steady_clock::now();
+    game->music.Command("close");
+    game.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - ended, kNoFreeze);
+}
+
+TEST_F(PulseSession, MusicComesBackWithARestartedServer) {
+    state.SoundOn = true;
+    state.MusicFiles[0] = dir.Write("music.wav", ToneWav(400ms));
+    Game game(state);
+    game.sound.StartMusic();
+    ASSERT_TRUE(
+        RunEventsUntil([&] { return !server->Pactl("list short sink-inputs").empty(); }, 30s));
+    server->Restart();
+    ASSERT_TRUE(server->Started());
+    // The music loops on; a pass or two later it plays on the new server.
+    EXPECT_TRUE(RunEventsUntil(
+        [&] { return server->Streams().find("Corked: no") != std::string::npos; }, 30s))
+        << server->Streams();
+    EXPECT_TRUE(game.music.IsPlaying());
 }
 
 TEST_F(PulseSession, AStreamExistsOnlyWhileSomethingIsOpenAndRunsOnlyWhileItSounds) {

@@ -3,6 +3,12 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "platform/sdl/SdlLibrary.h"
 #include "platform/sdl/SoundServer.h"
 
@@ -12,18 +18,52 @@ constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = 1024;  // about 23 ms: short enough for effects, safe for MIDI
 
-// How long the sound server has to answer before it counts as missing for the run; a server
-// on the same machine answers in a few milliseconds.
-constexpr std::chrono::milliseconds kServerDeadline{500};
+// How long SDL's start and each opening of the output may take, the sound server's answer
+// included, and each closing; a device that misses its deadline counts as missing for the rest
+// of the run. A server on the same machine answers in a few milliseconds, and the output opens
+// in some tens of them; a server that hangs (stopped, or PipeWire's PulseAudio server without
+// its session manager) would keep SDL waiting for half a minute, and closing the output waits
+// for SDL's audio thread, which waits for the server.
+constexpr std::chrono::milliseconds kOpenDeadline{750};
+constexpr std::chrono::milliseconds kCloseDeadline{500};
 
-// Whether SDL's audio may be started: not on a PulseAudio server that has nowhere to play or
-// does not answer, which SDL's driver would crash on or wait for.
-bool SoundServerIsSafe() {
+// Runs `call` into SDL on a thread of its own and waits for it until `deadline`: whether it
+// returned by then. A call that has not is left to its thread, which nothing ever waits for, so
+// the call may touch only SDL and what its captures own.
+bool CallWithDeadline(const SdlLibrary& sdl, std::function<void()> call,
+                      std::chrono::milliseconds deadline) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> returned = done->get_future();
+    std::thread([&sdl, call = std::move(call), done] {
+        call();
+        // SDL frees what it keeps for a thread (its error text) only for threads of its own.
+        sdl.SDL_TLSCleanup();
+        done->set_value();
+    }).detach();
+    return returned.wait_for(deadline) == std::future_status::ready;
+}
+
+// Whether SDL's audio may be started now: not on a PulseAudio server that has nowhere to play
+// or does not answer, which SDL's driver would crash on or wait for.
+bool SoundServerIsSafe(std::chrono::milliseconds deadline) {
     const char* driver = getenv("SDL_AUDIODRIVER");
     if (!SdlMayUsePulseAudio(driver ? driver : "")) return true;
-    const SoundServer server = AskSoundServer(kServerDeadline);
+    const SoundServer server = AskSoundServer(deadline);
     return server == SoundServer::kReady || server == SoundServer::kNone;
 }
+
+// A call into SDL missed its deadline: one of SDL's threads waits for the sound server, and no
+// session of this process calls SDL again.
+std::atomic<bool> sdlWaitsForServer{false};
+
+// What an opening of the mixer's output found, written by the thread that opens it.
+struct OpenedOutput {
+    bool open = false;
+    SDL_AudioDeviceID device = 0;
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+};
 
 // SDL's ALSA driver reaches libasound, which prints its configuration errors on stderr when no
 // sound card exists (every headless machine). The game shows nothing of sound failures, so
@@ -99,7 +139,7 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     closeTimer_.callOnTimeout([this] {
         if (open_ && holders_ == 0 && sounding_ == 0) CloseOutput();
     });
-    if (!sdl_) return;
+    if (!sdl_ || sdlWaitsForServer.load()) return;
     alsa_ = SilenceAlsa();
     sdl_->SDL_SetMainReady();
     // Qt runs the event loop and SDL's events are never read, so SDL must not take over
@@ -114,7 +154,18 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     // from the client's properties, which libpulse reads from the environment. A role the user
     // set is kept.
     setenv("PULSE_PROP_media.role", "game", 0);
-    if (!SoundServerIsSafe() || sdl_->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    auto started = std::make_shared<bool>(false);
+    if (!CallWithDeadline(
+            *sdl_,
+            [sdl = sdl_, started] {
+                *started =
+                    SoundServerIsSafe(kOpenDeadline) && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+            },
+            kOpenDeadline)) {
+        sdlWaitsForServer.store(true);
+        return;
+    }
+    if (!*started) return;
     sdlStarted_ = true;
     // The MIDI decoder is loaded now rather than at the first music file, so opening the music
     // in a game costs only the file and the soundfont.
@@ -123,25 +174,50 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     LimitOpenMpToOneThread();
 }
 
+bool SdlAudio::Lost() const {
+    return open_ && sdl_->SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
 bool SdlAudio::Open() {
-    if (open_ || !sdlStarted_ || openFailed_) return open_;
-    openFailed_ = true;
-    if (sdl_->Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) return false;
-    Uint16 format = 0;
-    int channels = 0;
-    device_ = OpenedDevice(*sdl_);
-    if (sdl_->Mix_QuerySpec(&frequency_, &format, &channels) == 0 || device_ == 0) {
-        sdl_->Mix_CloseAudio();
+    // A device that the server took away (it stopped, or restarted) is closed once nothing of
+    // the mixer's is left on it, and opened again.
+    if (Lost()) {
+        if (holders_ > 0) return false;
+        CloseOutput();
+        reopening_ = !sdlWaitsForServer.load();
+    }
+    if (open_ || !sdlStarted_ || openFailed_ || sdlWaitsForServer.load()) return open_;
+    auto opened = std::make_shared<OpenedOutput>();
+    if (!CallWithDeadline(
+            *sdl_,
+            [sdl = sdl_, opened] {
+                // A server that came back may have come back without an output.
+                if (!SoundServerIsSafe(kOpenDeadline) ||
+                    sdl->Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+                    return;
+                }
+                opened->device = OpenedDevice(*sdl);
+                opened->open = sdl->Mix_QuerySpec(&opened->frequency, &opened->format,
+                                                  &opened->channels) != 0 &&
+                               opened->device != 0 && opened->frequency > 0 &&
+                               SDL_AUDIO_BITSIZE(opened->format) * opened->channels > 0;
+                if (!opened->open) sdl->Mix_CloseAudio();
+            },
+            kOpenDeadline)) {
+        sdlWaitsForServer.store(true);
         return false;
     }
-    bytesPerFrame_ = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    if (!opened->open) {
+        // After a loss the server may be on its way back: the next sound tries again.
+        openFailed_ = !reopening_;
+        return false;
+    }
+    device_ = opened->device;
+    frequency_ = opened->frequency;
+    bytesPerFrame_ = SDL_AUDIO_BITSIZE(opened->format) / 8 * opened->channels;
     bufferFrames_ = kBufferFrames;
-    open_ = frequency_ > 0 && bytesPerFrame_ > 0;
-    if (!open_) {
-        sdl_->Mix_CloseAudio();
-        return false;
-    }
-    openFailed_ = false;
+    open_ = true;
+    reopening_ = false;
     running_ = true;
     SetRunning(sounding_ > 0);
     return true;
@@ -177,25 +253,36 @@ void SdlAudio::CloseWhenUnused() {
 void SdlAudio::CloseOutput() {
     // Closing waits for the device's thread, which must not be waiting for the lock.
     SetRunning(true);
-    sdl_->Mix_CloseAudio();
     open_ = false;
     device_ = 0;
+    if (!CallWithDeadline(
+            *sdl_, [sdl = sdl_] { sdl->Mix_CloseAudio(); }, kCloseDeadline)) {
+        sdlWaitsForServer.store(true);
+    }
 }
 
 void SdlAudio::PrepareInBackground() { PreloadSdlLibrary(); }
 
 SdlAudio::~SdlAudio() {
     if (open_) CloseOutput();
-    if (sdlStarted_) {
-        sdl_->Mix_Quit();
-        sdl_->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        if (sdl_->SDL_WasInit(0) == 0) sdl_->SDL_Quit();
+    // SDL cannot be stopped while one of its threads still waits for the server; the process
+    // ends around it.
+    if (sdlWaitsForServer.load()) return;
+    if (sdlStarted_ && !CallWithDeadline(
+                           *sdl_,
+                           [sdl = sdl_] {
+                               sdl->Mix_Quit();
+                               sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                               if (sdl->SDL_WasInit(0) == 0) sdl->SDL_Quit();
+                           },
+                           kCloseDeadline)) {
+        return;
     }
     RestoreAlsa(alsa_);
 }
 
 int32_t SdlAudio::OutputDeviceCount() const {
-    if (!sdlStarted_) return 0;
+    if (!sdlStarted_ || sdlWaitsForServer.load()) return 0;
     return sdl_->SDL_GetNumAudioDevices(0);
 }
 

@@ -31,9 +31,12 @@ struct SdlLibrary;
 // without one a MIDI file does not open and the game runs without music.
 //
 // SDL2 and SDL2_mixer are opened with the first session (see SdlLibrary.h). When they cannot be
-// opened, or the output cannot be (no sound device, no driver), the session stays closed and
-// the players built on it do nothing. Nothing is reported: the game learns of a missing device
-// only through OutputDeviceCount(), which counts devices without opening a stream.
+// opened, or the output cannot be (no sound device, no driver, a sound server with nowhere to
+// play or that does not answer), the session stays closed and the players built on it do
+// nothing. Nothing is reported: the game learns of a missing device only through
+// OutputDeviceCount(), which counts devices without opening a stream. No call holds the windows
+// for long: starting SDL and opening the output run on threads of their own with a deadline
+// under a second, and so does closing the output, which waits for SDL's audio thread.
 class SdlAudio {
   public:
     SdlAudio();
@@ -46,8 +49,13 @@ class SdlAudio {
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     // Opens the mixer's output, paused, unless it is open already; whether it is open. An output
-    // that failed to open is not tried again.
+    // that failed to open is not tried again, unless it had been open and was lost (the sound
+    // server stopped or restarted): that one is opened again at each call, once no Holder is
+    // left, until it opens. A server that does not answer within the session's deadlines
+    // leaves the session closed for the rest of the run.
     bool Open();
+    // Whether the output was open and the sound server has taken it away.
+    bool Lost() const;
     // Whether the mixer's output is open, so that music and effects can sound.
     bool IsOpen() const { return open_; }
 
@@ -111,6 +119,7 @@ class SdlAudio {
     bool sdlStarted_ = false;
     bool open_ = false;
     bool openFailed_ = false;
+    bool reopening_ = false;
     uint32_t device_ = 0;
     int sounding_ = 0;
     int holders_ = 0;

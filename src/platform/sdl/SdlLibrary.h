@@ -19,6 +19,7 @@
     F(SDL_Quit)                 \
     F(SDL_GetNumAudioDevices)   \
     F(SDL_Delay)                \
+    F(SDL_TLSCleanup)           \
     F(SDL_GetAudioDeviceStatus) \
     F(SDL_PauseAudioDevice)     \
     F(SDL_LockAudioDevice)      \

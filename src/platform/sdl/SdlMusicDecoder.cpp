@@ -29,11 +29,13 @@ SdlMusicDecoder::~SdlMusicDecoder() {
 }
 
 bool SdlMusicDecoder::PrepareOutput() {
-    if (!output_) output_.emplace(audio_);
+    // A lost output is opened again once nothing holds it; this decoder's music is gone by now.
+    if (audio_.Lost()) output_.reset();
     if (!audio_.Open()) {
         output_.reset();
         return false;
     }
+    if (!output_) output_.emplace(audio_);
     hookTarget.store(this);
     audio_.Sdl().Mix_HookMusicFinished(&SdlMusicDecoder::MixerFinishedHook);
     return true;
@@ -78,7 +80,7 @@ void SdlMusicDecoder::FreeMusic() {
 }
 
 bool SdlMusicDecoder::Play() {
-    if (!music_) return false;
+    if (!music_ || audio_.Lost()) return false;
     // The play is numbered before it starts, so that even music that ends at once is reported.
     soundingPlay_.store(++play_);
     sounding_.emplace(audio_);

@@ -13,19 +13,20 @@ using Clock = std::chrono::steady_clock;
 
 // libpulse's functions, looked up at run time as SDL's are (see SdlLibrary.h): on a machine
 // without the library there is no server to ask.
-#define PLOKKA_PULSE_FUNCTIONS(F) \
-    F(pa_mainloop_new)            \
-    F(pa_mainloop_free)           \
-    F(pa_mainloop_get_api)        \
-    F(pa_mainloop_prepare)        \
-    F(pa_mainloop_poll)           \
-    F(pa_mainloop_dispatch)       \
-    F(pa_context_new)             \
-    F(pa_context_connect)         \
-    F(pa_context_get_state)       \
-    F(pa_context_disconnect)      \
-    F(pa_context_unref)           \
-    F(pa_context_get_server_info) \
+#define PLOKKA_PULSE_FUNCTIONS(F)       \
+    F(pa_mainloop_new)                  \
+    F(pa_mainloop_free)                 \
+    F(pa_mainloop_get_api)              \
+    F(pa_mainloop_prepare)              \
+    F(pa_mainloop_poll)                 \
+    F(pa_mainloop_dispatch)             \
+    F(pa_context_new)                   \
+    F(pa_context_connect)               \
+    F(pa_context_get_state)             \
+    F(pa_context_disconnect)            \
+    F(pa_context_unref)                 \
+    F(pa_context_get_server_info)       \
+    F(pa_context_get_sink_info_by_name) \
     F(pa_operation_unref)
 
 struct Pulse {
@@ -58,6 +59,17 @@ void OnServerInfo(pa_context*, const pa_server_info* info, void* answer) {
                                         : Answer::kNoOutput;
 }
 
+// PipeWire's PulseAudio server names a default sink even when it has none (without its
+// session manager, no device is set up), so the sink itself is asked for as well.
+void OnDefaultSink(pa_context*, const pa_sink_info* info, int last, void* answer) {
+    auto& found = *static_cast<Answer*>(answer);
+    if (info) {
+        found = Answer::kOutput;
+    } else if (last != 0 && found == Answer::kWaiting) {
+        found = Answer::kNoOutput;
+    }
+}
+
 // One connection to the server, on a main loop of its own that runs only inside Ask().
 class Connection {
   public:
@@ -83,16 +95,40 @@ class Connection {
             return SoundServer::kUnresponsive;
         }
         if (Connected() != PA_CONTEXT_READY) return SoundServer::kNone;
-        Answer answer = Answer::kWaiting;
-        pa_operation* asked = pulse_.pa_context_get_server_info(context_, OnServerInfo, &answer);
-        if (!asked) return SoundServer::kUnresponsive;
-        const bool answered = RunUntil(deadline, [&] { return answer != Answer::kWaiting; });
-        pulse_.pa_operation_unref(asked);
-        if (!answered) return SoundServer::kUnresponsive;
-        return answer == Answer::kOutput ? SoundServer::kReady : SoundServer::kNoOutput;
+        const auto names = Await(deadline, [&](Answer* answer) {
+            return pulse_.pa_context_get_server_info(context_, OnServerInfo, answer);
+        });
+        if (names != Answer::kOutput) return Result(names);
+        return Result(Await(deadline, [&](Answer* answer) {
+            return pulse_.pa_context_get_sink_info_by_name(context_, "@DEFAULT_SINK@",
+                                                           OnDefaultSink, answer);
+        }));
     }
 
   private:
+    // The answer to one question of the server; kWaiting when none came in time.
+    template <typename Ask>
+    Answer Await(Clock::time_point deadline, Ask ask) {
+        Answer answer = Answer::kWaiting;
+        pa_operation* asked = ask(&answer);
+        if (!asked) return Answer::kWaiting;
+        RunUntil(deadline, [&] { return answer != Answer::kWaiting; });
+        pulse_.pa_operation_unref(asked);
+        return answer;
+    }
+
+    static SoundServer Result(Answer answer) {
+        switch (answer) {
+            case Answer::kOutput:
+                return SoundServer::kReady;
+            case Answer::kNoOutput:
+                return SoundServer::kNoOutput;
+            case Answer::kWaiting:
+                break;
+        }
+        return SoundServer::kUnresponsive;
+    }
+
     // The context's state, with the steps before READY counted as still connecting.
     pa_context_state_t Connected() const {
         const pa_context_state_t state = pulse_.pa_context_get_state(context_);
