@@ -1,18 +1,25 @@
 #include "render/MidiRenderCache.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "render/PcmWav.h"
@@ -23,8 +30,8 @@ namespace {
 
 constexpr std::string_view kRenderSuffix = ".wav";
 
-// A file in the folder that is no render and has not changed for this long is what an
-// interrupted render left behind.
+// A temporary file, or a check without its render, that has not changed for this long is what
+// an interrupted render left behind.
 constexpr auto kAbandonedAfter = std::chrono::hours(1);
 
 // The soundfonts the mixer tries, in its order, when it is given none.
@@ -41,39 +48,187 @@ std::string HexHash(std::string_view bytes) {
     return hex;
 }
 
-struct StoredRender {
-    fs::path path;
-    uint64_t bytes;
-    fs::file_time_type used;
-};
+// A render's name is its key and this; its check's, the key and ".sum". The renderer's atomic
+// replacement writes each under a temporary name first: the final name, ".tmp", its process id
+// and, where the file system cannot make a file without a name, six letters or digits.
+constexpr std::string_view kCheckSuffix = ".sum";
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr size_t kKeyHalf = 16;
 
-bool IsRenderName(const fs::path& path) {
-    const std::string name = path.filename().string();
-    return name.size() > kRenderSuffix.size() && name.ends_with(kRenderSuffix);
+bool IsHexHalf(std::string_view text) {
+    return text.size() == kKeyHalf && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
-std::vector<StoredRender> StoredRenders(const fs::path& folder) {
+enum class Kind { kRender, kCheck, kTemporary, kForeign };
+
+struct Name {
+    Kind kind;
+    std::string key;
+};
+
+// What a file of the folder is by its name; only a name of the cache's own making is anything
+// but foreign.
+Name Classify(std::string_view name) {
+    if (name.size() < 2 * kKeyHalf + 1 || !IsKey(name.substr(0, 2 * kKeyHalf + 1))) {
+        return {Kind::kForeign, {}};
+    }
+    std::string key(name.substr(0, 2 * kKeyHalf + 1));
+    std::string_view rest = name.substr(key.size());
+    const bool render = rest.starts_with(kRenderSuffix);
+    const std::string_view suffix = render ? kRenderSuffix : kCheckSuffix;
+    if (!rest.starts_with(suffix)) return {Kind::kForeign, {}};
+    rest.remove_prefix(suffix.size());
+    if (rest.empty()) return {render ? Kind::kRender : Kind::kCheck, std::move(key)};
+    if (!rest.starts_with(kTemporaryMark)) return {Kind::kForeign, {}};
+    rest.remove_prefix(kTemporaryMark.size());
+    const bool temporary = !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0;
+    });
+    return {temporary ? Kind::kTemporary : Kind::kForeign, std::move(key)};
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&&) = delete;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_;
+};
+
+// The cache folder, opened once, and every file in it reached through that descriptor without
+// following a link, so that nothing outside the folder is ever read, changed or removed.
+class OpenFolder {
+  public:
+    // Nothing when the folder is a link, no folder, or not the player's own: another user who
+    // could write in it could make the cache play or remove what it pleased.
+    static std::optional<OpenFolder> Of(const fs::path& folder) {
+        if (folder.empty()) return std::nullopt;
+        Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (!fd || ::fstat(fd.Get(), &info) != 0 || info.st_uid != ::geteuid() ||
+            (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+            return std::nullopt;
+        }
+        return OpenFolder(std::move(fd));
+    }
+
+    int Fd() const { return fd_.Get(); }
+
+    std::optional<struct stat> Stat(const std::string& name) const {
+        struct stat info {};
+        if (::fstatat(fd_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return std::nullopt;
+        }
+        return info;
+    }
+
+    // The regular file under `name`; nothing for a link, a folder or anything else.
+    Descriptor OpenRegular(const std::string& name) const {
+        Descriptor fd(::openat(fd_.Get(), name.c_str(),
+                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (!fd || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return Descriptor();
+        return fd;
+    }
+
+    // Removes `name` when it is a regular file; true when it is gone.
+    bool RemoveRegular(const std::string& name) const {
+        const auto info = Stat(name);
+        if (!info) return true;
+        return S_ISREG(info->st_mode) && ::unlinkat(fd_.Get(), name.c_str(), 0) == 0;
+    }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        const int listed = ::openat(fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (listed < 0) return names;
+        DIR* dir = ::fdopendir(listed);
+        if (!dir) {
+            ::close(listed);
+            return names;
+        }
+        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+        ::closedir(dir);
+        return names;
+    }
+
+  private:
+    explicit OpenFolder(Descriptor fd) : fd_(std::move(fd)) {}
+    Descriptor fd_;
+};
+
+struct StoredRender {
+    std::string key;
+    uint64_t bytes;
+    struct timespec used;
+};
+
+bool Earlier(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+// The renders of the folder, and the removal of what an interrupted render left behind: a
+// temporary file, or a check without its render, unchanged for an hour.
+std::vector<StoredRender> StoredRenders(const OpenFolder& folder, bool removeAbandoned) {
     std::vector<StoredRender> renders;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        std::error_code entryError;
-        if (!entry.is_regular_file(entryError) || !IsRenderName(entry.path())) continue;
-        const auto bytes = entry.file_size(entryError);
-        const auto used = entry.last_write_time(entryError);
-        if (!entryError) renders.push_back({entry.path(), bytes, used});
+    std::set<std::string> rendered;
+    std::vector<std::pair<Name, std::string>> leftovers;
+    for (const std::string& file : folder.Names()) {
+        Name name = Classify(file);
+        if (name.kind == Kind::kForeign) continue;
+        const auto info = folder.Stat(file);
+        if (!info || !S_ISREG(info->st_mode)) continue;
+        if (name.kind == Kind::kRender) {
+            rendered.insert(name.key);
+            renders.push_back({std::move(name.key), static_cast<uint64_t>(info->st_size),
+                               info->st_mtim});
+        } else if (removeAbandoned && std::time(nullptr) - info->st_mtim.tv_sec >
+                                          std::chrono::seconds(kAbandonedAfter).count()) {
+            leftovers.emplace_back(std::move(name), file);
+        }
+    }
+    for (const auto& [name, file] : leftovers) {
+        if (name.kind == Kind::kTemporary || !rendered.contains(name.key)) {
+            folder.RemoveRegular(file);
+        }
     }
     return renders;
 }
 
-void RemoveAbandoned(const fs::path& folder) {
-    const auto now = fs::file_time_type::clock::now();
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        std::error_code entryError;
-        if (!entry.is_regular_file(entryError) || IsRenderName(entry.path())) continue;
-        const auto changed = entry.last_write_time(entryError);
-        if (!entryError && now - changed > kAbandonedAfter) fs::remove(entry.path(), entryError);
+// Reads the whole file from its start into the check.
+bool AddFile(int fd, RenderCheck& check) {
+    std::vector<char> block(size_t{1} << 20);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        check.Add({block.data(), static_cast<size_t>(got)});
+        at += got;
     }
+}
+
+// Whether the render open at `fd` holds the very bytes the renderer wrote, as its check says.
+bool MatchesItsCheck(const OpenFolder& folder, const std::string& key, int fd) {
+    const Descriptor checkFd = folder.OpenRegular(key + std::string(kCheckSuffix));
+    if (!checkFd) return false;
+    std::string stored(64, '\0');
+    const ssize_t got = ::pread(checkFd.Get(), stored.data(), stored.size(), 0);
+    if (got <= 0) return false;
+    stored.resize(static_cast<size_t>(got));
+    RenderCheck check;
+    return AddFile(fd, check) && stored == check.Text() + "\n";
 }
 
 // Makes each missing folder of the path with mode 0700, as the base directory rules ask.
@@ -138,6 +293,71 @@ std::string RenderKey(std::span<const uint8_t> midi, const RenderSettings& setti
     return HexHash(music) + '-' + HexHash(sound);
 }
 
+bool IsKey(std::string_view key) {
+    return key.size() == 2 * kKeyHalf + 1 && key[kKeyHalf] == '-' &&
+           IsHexHalf(key.substr(0, kKeyHalf)) && IsHexHalf(key.substr(kKeyHalf + 1));
+}
+
+namespace {
+
+uint64_t LittleEndianWord(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+}  // namespace
+
+void RenderCheck::Add(std::string_view bytes) {
+    length_ += bytes.size();
+    while (pendingBytes_ != 0 && !bytes.empty()) {
+        AddByte(bytes.front());
+        bytes.remove_prefix(1);
+    }
+    // Two words at a time, each into a lane of its own, so that the two multiplications overlap:
+    // the check of a long render is read at about the speed of the memory.
+    if (words_ % 2 == 1 && bytes.size() >= 8) {
+        Mix(LittleEndianWord(bytes.data()));
+        bytes.remove_prefix(8);
+    }
+    for (; bytes.size() >= 16; bytes.remove_prefix(16)) {
+        lanes_[0] = Mixed(lanes_[0], LittleEndianWord(bytes.data()));
+        lanes_[1] = Mixed(lanes_[1], LittleEndianWord(bytes.data() + 8));
+        words_ += 2;
+    }
+    for (const char c : bytes) AddByte(c);
+}
+
+std::string RenderCheck::Text() const {
+    RenderCheck last = *this;
+    if (last.pendingBytes_ != 0) last.Mix(last.pending_);
+    const uint64_t value = Mixed(Mixed(last.lanes_[0], last.lanes_[1]), length_);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
+    return hex;
+}
+
+void RenderCheck::AddByte(char c) {
+    pending_ |= uint64_t{static_cast<unsigned char>(c)} << (8 * pendingBytes_);
+    if (++pendingBytes_ == 8) {
+        Mix(pending_);
+        pending_ = 0;
+        pendingBytes_ = 0;
+    }
+}
+
+void RenderCheck::Mix(uint64_t word) {
+    uint64_t& lane = lanes_[words_ % 2];
+    lane = Mixed(lane, word);
+    ++words_;
+}
+
+uint64_t RenderCheck::Mixed(uint64_t state, uint64_t word) {
+    constexpr uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    return std::rotl((state ^ word) * kPrime, 31);
+}
+
 MidiRenderCache::MidiRenderCache(fs::path folder, uint64_t limitBytes)
     : folder_(std::move(folder)), limitBytes_(limitBytes) {}
 
@@ -145,59 +365,88 @@ fs::path MidiRenderCache::PathOf(const std::string& key) const {
     return folder_ / (key + std::string(kRenderSuffix));
 }
 
+fs::path MidiRenderCache::CheckOf(const fs::path& render) {
+    fs::path check = render;
+    check.replace_extension(kCheckSuffix);
+    return check;
+}
+
 bool MidiRenderCache::Prepare() const {
     if (!folder_.is_absolute() || !MakeFolders(folder_)) return false;
-    return ::access(folder_.c_str(), W_OK | X_OK) == 0;
+    const auto folder = OpenFolder::Of(folder_);
+    return folder && ::faccessat(folder->Fd(), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 std::optional<fs::path> MidiRenderCache::Find(const std::string& key, uint64_t frames,
                                               int sampleRate) const {
-    if (key.empty() || folder_.empty()) return std::nullopt;
-    const fs::path path = PathOf(key);
-    std::error_code error;
-    const auto status = fs::symlink_status(path, error);
-    if (error || !fs::exists(status)) return std::nullopt;
-    bool whole = false;
-    if (fs::is_regular_file(status) && fs::file_size(path, error) == PcmWavFileSize(frames) &&
-        !error) {
-        std::ifstream in(path, std::ios::binary);
-        std::string header(kPcmWavHeaderSize, '\0');
-        whole = in.read(header.data(), static_cast<std::streamsize>(header.size())) &&
-                IsPcmWavHeader(header, frames, sampleRate);
-    }
+    if (!IsKey(key)) return std::nullopt;
+    const auto folder = OpenFolder::Of(folder_);
+    if (!folder) return std::nullopt;
+    const std::string name = key + std::string(kRenderSuffix);
+    const Descriptor fd = folder->OpenRegular(name);
+    struct stat info {};
+    if (!fd || ::fstat(fd.Get(), &info) != 0) return std::nullopt;
+    std::string header(kPcmWavHeaderSize, '\0');
+    const std::pair<std::string, uint64_t> checked{key, info.st_ino};
+    const bool whole =
+        static_cast<uint64_t>(info.st_size) == PcmWavFileSize(frames) &&
+        ::pread(fd.Get(), header.data(), header.size(), 0) ==
+            static_cast<ssize_t>(header.size()) &&
+        IsPcmWavHeader(header, frames, sampleRate) &&
+        (checked_.contains(checked) || MatchesItsCheck(*folder, key, fd.Get()));
     if (!whole) {
-        fs::remove(path, error);
+        // Only the file just looked at is removed, not one another copy has put there since.
+        const auto now = folder->Stat(name);
+        if (now && now->st_ino == info.st_ino && now->st_dev == info.st_dev) {
+            folder->RemoveRegular(name);
+            folder->RemoveRegular(key + std::string(kCheckSuffix));
+        }
         return std::nullopt;
     }
-    fs::last_write_time(path, fs::file_time_type::clock::now(), error);
-    return path;
+    checked_.insert(checked);
+    ::futimens(fd.Get(), nullptr);
+    return folder_ / name;
 }
 
 std::optional<fs::path> MidiRenderCache::MakeRoom(const std::string& key, uint64_t frames) const {
-    if (key.empty() || frames > limitBytes_ / kPcmWavBytesPerFrame ||
+    if (!IsKey(key) || frames > limitBytes_ / kPcmWavBytesPerFrame ||
         PcmWavFileSize(frames) > limitBytes_ || !Prepare()) {
         return std::nullopt;
+    }
+    const auto folder = OpenFolder::Of(folder_);
+    if (!folder) return std::nullopt;
+    // A folder or any other thing that is no regular file under the render's name or its
+    // check's would make every render fail; it is not the cache's to remove.
+    for (const std::string_view suffix : {kRenderSuffix, kCheckSuffix}) {
+        const auto info = folder->Stat(key + std::string(suffix));
+        if (info && !S_ISREG(info->st_mode)) return std::nullopt;
     }
     EvictTo(limitBytes_ - PcmWavFileSize(frames));
     return PathOf(key);
 }
 
 void MidiRenderCache::EvictTo(uint64_t budget) const {
-    RemoveAbandoned(folder_);
-    auto renders = StoredRenders(folder_);
+    const auto folder = OpenFolder::Of(folder_);
+    if (!folder) return;
+    auto renders = StoredRenders(*folder, true);
     uint64_t total = 0;
     for (const auto& render : renders) total += render.bytes;
-    std::sort(renders.begin(), renders.end(),
-              [](const StoredRender& a, const StoredRender& b) { return a.used < b.used; });
+    std::sort(renders.begin(), renders.end(), [](const StoredRender& a, const StoredRender& b) {
+        return Earlier(a.used, b.used);
+    });
     for (const auto& render : renders) {
         if (total <= budget) break;
-        std::error_code error;
-        if (fs::remove(render.path, error)) total -= render.bytes;
+        if (folder->RemoveRegular(render.key + std::string(kRenderSuffix))) {
+            total -= render.bytes;
+            folder->RemoveRegular(render.key + std::string(kCheckSuffix));
+        }
     }
 }
 
 uint64_t MidiRenderCache::TotalBytes() const {
+    const auto folder = OpenFolder::Of(folder_);
+    if (!folder) return 0;
     uint64_t total = 0;
-    for (const auto& render : StoredRenders(folder_)) total += render.bytes;
+    for (const auto& render : StoredRenders(*folder, false)) total += render.bytes;
     return total;
 }

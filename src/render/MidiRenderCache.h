@@ -3,14 +3,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // Music rendered once from a MIDI file to a WAV of 16-bit stereo PCM, kept in a folder of the
 // player's own cache so that later runs stream it instead of synthesising it live. Each render is
-// a file named by a key of everything that decides its sound; a file appears under that name
-// only once it is complete, so what the cache holds under a key is either the whole render or
-// nothing.
+// a file named by a key of everything that decides its sound, with a check of its bytes beside
+// it; a file appears under that name only once it is complete, so what the cache holds under a
+// key is either the whole render or nothing.
+//
+// The cache only ever reads, changes or removes regular files of its own names in the folder
+// itself, never through a link. A folder that is a link, or that is not the player's own (of
+// another owner, or one that others may write in), is no cache at all.
 
 // Raised whenever the renderer's output for the same file and settings changes, so that renders
 // of an older renderer are made again.
@@ -44,6 +51,30 @@ uint64_t RenderFrames(double seconds, int sampleRate);
 // version, and never with the name of the MIDI file. Empty when the soundfont cannot be read.
 std::string RenderKey(std::span<const uint8_t> midi, const RenderSettings& settings);
 
+// Whether `key` has the form RenderKey gives: 16 hexadecimal digits, '-', 16 more.
+bool IsKey(std::string_view key);
+
+// A check of a render's bytes, written beside it by the renderer, that tells a render whose
+// samples were damaged since (a bad sector, a crash of the file system) from the one written.
+// Not proof against anyone who means to forge a render: the folder is the player's alone.
+class RenderCheck {
+  public:
+    void Add(std::string_view bytes);
+    // 16 hexadecimal digits.
+    std::string Text() const;
+
+  private:
+    void AddByte(char c);
+    void Mix(uint64_t word);
+    static uint64_t Mixed(uint64_t state, uint64_t word);
+
+    uint64_t lanes_[2] = {0, 0};
+    uint64_t words_ = 0;
+    uint64_t pending_ = 0;
+    int pendingBytes_ = 0;
+    uint64_t length_ = 0;
+};
+
 class MidiRenderCache {
   public:
     // About 25 minutes of music at 44100 Hz.
@@ -56,18 +87,21 @@ class MidiRenderCache {
     uint64_t LimitBytes() const { return limitBytes_; }
 
     // Creates the folder where it is missing (each new folder of mode 0700) and checks that
-    // files can be made in it. False means there is no cache, and music is synthesised live.
+    // it is the player's own and files can be made in it. False means there is no cache, and
+    // music is synthesised live.
     bool Prepare() const;
 
     // The complete render stored under `key`, which holds `frames` frames at `sampleRate`, and
-    // marks it as used now. A file under that name that is not exactly such a render (cut short,
-    // damaged, of another length or rate) is removed and not given.
+    // marks it as used now. A regular file under that name that is not exactly such a render
+    // (cut short, of another length or rate, or, the first time this cache gives it, with bytes
+    // that do not match its check) is removed and not given.
     std::optional<std::filesystem::path> Find(const std::string& key, uint64_t frames,
                                               int sampleRate) const;
 
     // Where the render under `key` is to be written, after making room for its `frames` frames
     // by removing the renders used least recently. Nothing when the render alone would exceed
-    // the limit, or the folder cannot be used.
+    // the limit, the folder cannot be used, or something that is no regular file stands under
+    // the render's name or its check's.
     std::optional<std::filesystem::path> MakeRoom(const std::string& key, uint64_t frames) const;
 
     // Removes renders, least recently used first, until those left take at most `budget` bytes;
@@ -77,9 +111,15 @@ class MidiRenderCache {
     // The bytes the renders in the folder take.
     uint64_t TotalBytes() const;
 
+    // Where the renderer writes the check of the render it writes at `render`.
+    static std::filesystem::path CheckOf(const std::filesystem::path& render);
+
   private:
     std::filesystem::path PathOf(const std::string& key) const;
 
     std::filesystem::path folder_;
     uint64_t limitBytes_;
+    // The renders (key and file) whose bytes matched their check: each is read whole only the
+    // first time this cache gives it.
+    mutable std::set<std::pair<std::string, uint64_t>> checked_;
 };

@@ -60,7 +60,8 @@ std::optional<std::filesystem::path> MidiRenders::Rendered(std::span<const uint8
     // The renderer is given the very bytes the key was made of, not the file's name, so a file
     // changed meanwhile cannot be stored under the old content's key.
     if (!process_.Start({renderer_.string(), "--soundfont", settings_.soundfont.string(), "--rate",
-                         std::to_string(settings_.sampleRate), "-", target->string()},
+                         std::to_string(settings_.sampleRate), "--check",
+                         MidiRenderCache::CheckOf(*target).string(), "-", target->string()},
                         midi)) {
         failedKeys_.insert(key);
         return std::nullopt;
