@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +31,8 @@ namespace {
 
 constexpr std::string_view kRenderSuffix = ".wav";
 
-// A temporary file, or a check without its render, that has not changed for this long is what
-// an interrupted render left behind.
+// A temporary file, a check without its render, or a lock no one holds, that has not changed
+// for this long, is what an interrupted render left behind.
 constexpr auto kAbandonedAfter = std::chrono::hours(1);
 
 // The soundfonts the mixer tries, in its order, when it is given none.
@@ -48,10 +49,12 @@ std::string HexHash(std::string_view bytes) {
     return hex;
 }
 
-// A render's name is its key and this; its check's, the key and ".sum". The renderer's atomic
-// replacement writes each under a temporary name first: the final name, ".tmp", its process id
-// and, where the file system cannot make a file without a name, six letters or digits.
+// A render's name is its key and this; its check's, the key and ".sum"; the lock of its making,
+// the key and ".lock". The renderer's atomic replacement writes a render and its check under a
+// temporary name first: the final name, ".tmp", its process id and, where the file system
+// cannot make a file without a name, six letters or digits.
 constexpr std::string_view kCheckSuffix = ".sum";
+constexpr std::string_view kLockSuffix = ".lock";
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr size_t kKeyHalf = 16;
 
@@ -61,32 +64,45 @@ bool IsHexHalf(std::string_view text) {
            });
 }
 
-enum class Kind { kRender, kCheck, kTemporary, kForeign };
+enum class Kind { kRender, kCheck, kLock, kTemporary, kForeign };
 
 struct Name {
     Kind kind;
     std::string key;
 };
 
+struct Suffix {
+    std::string_view text;
+    Kind kind;
+    bool writtenUnderATemporaryName;
+};
+constexpr Suffix kSuffixes[] = {
+    {kRenderSuffix, Kind::kRender, true},
+    {kCheckSuffix, Kind::kCheck, true},
+    {kLockSuffix, Kind::kLock, false},
+};
+
 // What a file of the folder is by its name; only a name of the cache's own making is anything
 // but foreign.
 Name Classify(std::string_view name) {
-    if (name.size() < 2 * kKeyHalf + 1 || !IsKey(name.substr(0, 2 * kKeyHalf + 1))) {
-        return {Kind::kForeign, {}};
+    constexpr size_t kKeySize = 2 * kKeyHalf + 1;
+    if (name.size() < kKeySize || !IsKey(name.substr(0, kKeySize))) return {Kind::kForeign, {}};
+    std::string key(name.substr(0, kKeySize));
+    const std::string_view rest = name.substr(kKeySize);
+    for (const Suffix& suffix : kSuffixes) {
+        if (!rest.starts_with(suffix.text)) continue;
+        std::string_view temporary = rest.substr(suffix.text.size());
+        if (temporary.empty()) return {suffix.kind, std::move(key)};
+        if (!suffix.writtenUnderATemporaryName || !temporary.starts_with(kTemporaryMark)) break;
+        temporary.remove_prefix(kTemporaryMark.size());
+        if (!temporary.empty() && std::all_of(temporary.begin(), temporary.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0;
+            })) {
+            return {Kind::kTemporary, std::move(key)};
+        }
+        break;
     }
-    std::string key(name.substr(0, 2 * kKeyHalf + 1));
-    std::string_view rest = name.substr(key.size());
-    const bool render = rest.starts_with(kRenderSuffix);
-    const std::string_view suffix = render ? kRenderSuffix : kCheckSuffix;
-    if (!rest.starts_with(suffix)) return {Kind::kForeign, {}};
-    rest.remove_prefix(suffix.size());
-    if (rest.empty()) return {render ? Kind::kRender : Kind::kCheck, std::move(key)};
-    if (!rest.starts_with(kTemporaryMark)) return {Kind::kForeign, {}};
-    rest.remove_prefix(kTemporaryMark.size());
-    const bool temporary = !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0;
-    });
-    return {temporary ? Kind::kTemporary : Kind::kForeign, std::move(key)};
+    return {Kind::kForeign, {}};
 }
 
 class Descriptor {
@@ -100,6 +116,7 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
     explicit operator bool() const { return fd_ >= 0; }
 
   private:
@@ -125,6 +142,11 @@ class OpenFolder {
 
     int Fd() const { return fd_.Get(); }
 
+    // The lock of the whole cache, under which room is made for a render: copies that make
+    // room at once would each count only the renders they see. Never waited for: the copy
+    // holding it may be stopped.
+    bool LockWhole() const { return ::flock(fd_.Get(), LOCK_EX | LOCK_NB) == 0; }
+
     std::optional<struct stat> Stat(const std::string& name) const {
         struct stat info {};
         if (::fstatat(fd_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -134,9 +156,9 @@ class OpenFolder {
     }
 
     // The regular file under `name`; nothing for a link, a folder or anything else.
-    Descriptor OpenRegular(const std::string& name) const {
+    Descriptor OpenRegular(const std::string& name, int flags = O_RDONLY) const {
         Descriptor fd(::openat(fd_.Get(), name.c_str(),
-                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+                               flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         struct stat info {};
         if (!fd || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return Descriptor();
         return fd;
@@ -178,32 +200,88 @@ bool Earlier(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
 }
 
-// The renders of the folder, and the removal of what an interrupted render left behind: a
-// temporary file, or a check without its render, unchanged for an hour.
-std::vector<StoredRender> StoredRenders(const OpenFolder& folder, bool removeAbandoned) {
+// The renders in the folder, and the room kept for those being made.
+struct Survey {
     std::vector<StoredRender> renders;
+    uint64_t reserved = 0;
+
+    uint64_t RenderBytes() const {
+        uint64_t total = 0;
+        for (const auto& render : renders) total += render.bytes;
+        return total;
+    }
+};
+
+bool IsAbandoned(const struct stat& info) {
+    return std::time(nullptr) - info.st_mtim.tv_sec >
+           std::chrono::seconds(kAbandonedAfter).count();
+}
+
+// Whether a render of the lock's key is being made, by this process or another: its maker
+// holds the lock for as long as it runs. A lock no one holds that has not been taken for an
+// hour is removed when `tidy`.
+bool IsHeld(const OpenFolder& folder, const std::string& file, const struct stat& info,
+            bool tidy) {
+    const Descriptor lock = folder.OpenRegular(file);
+    if (!lock) return false;
+    if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+    if (tidy && IsAbandoned(info)) folder.RemoveRegular(file);
+    return false;
+}
+
+// With `tidy`, under the lock of the whole cache, also removes what an interrupted render left
+// behind: a temporary file, a check without its render, or a lock, unchanged for an hour. The
+// room kept by the lock of `ownKey` is not counted.
+Survey SurveyOf(const OpenFolder& folder, bool tidy, const std::string& ownKey = {}) {
+    Survey survey;
     std::set<std::string> rendered;
-    std::vector<std::pair<Name, std::string>> leftovers;
+    std::vector<std::pair<Name, std::string>> checks;
     for (const std::string& file : folder.Names()) {
         Name name = Classify(file);
         if (name.kind == Kind::kForeign) continue;
         const auto info = folder.Stat(file);
         if (!info || !S_ISREG(info->st_mode)) continue;
-        if (name.kind == Kind::kRender) {
-            rendered.insert(name.key);
-            renders.push_back({std::move(name.key), static_cast<uint64_t>(info->st_size),
-                               info->st_mtim});
-        } else if (removeAbandoned && std::time(nullptr) - info->st_mtim.tv_sec >
-                                          std::chrono::seconds(kAbandonedAfter).count()) {
-            leftovers.emplace_back(std::move(name), file);
+        switch (name.kind) {
+            case Kind::kRender:
+                rendered.insert(name.key);
+                survey.renders.push_back(
+                    {std::move(name.key), static_cast<uint64_t>(info->st_size), info->st_mtim});
+                break;
+            case Kind::kLock:
+                if (name.key != ownKey && IsHeld(folder, file, *info, tidy)) {
+                    survey.reserved += static_cast<uint64_t>(info->st_size);
+                }
+                break;
+            case Kind::kCheck:
+                if (tidy && IsAbandoned(*info)) checks.emplace_back(std::move(name), file);
+                break;
+            case Kind::kTemporary:
+                if (tidy && IsAbandoned(*info)) folder.RemoveRegular(file);
+                break;
+            case Kind::kForeign:
+                break;
         }
     }
-    for (const auto& [name, file] : leftovers) {
-        if (name.kind == Kind::kTemporary || !rendered.contains(name.key)) {
-            folder.RemoveRegular(file);
+    for (const auto& [name, file] : checks) {
+        if (!rendered.contains(name.key)) folder.RemoveRegular(file);
+    }
+    return survey;
+}
+
+// Removes renders, least recently used first, until those left take at most `budget` bytes.
+void Evict(const OpenFolder& folder, std::vector<StoredRender> renders, uint64_t budget) {
+    uint64_t total = 0;
+    for (const auto& render : renders) total += render.bytes;
+    std::sort(renders.begin(), renders.end(), [](const StoredRender& a, const StoredRender& b) {
+        return Earlier(a.used, b.used);
+    });
+    for (const auto& render : renders) {
+        if (total <= budget) break;
+        if (folder.RemoveRegular(render.key + std::string(kRenderSuffix))) {
+            total -= render.bytes;
+            folder.RemoveRegular(render.key + std::string(kCheckSuffix));
         }
     }
-    return renders;
 }
 
 // Reads the whole file from its start into the check.
@@ -408,45 +486,74 @@ std::optional<fs::path> MidiRenderCache::Find(const std::string& key, uint64_t f
     return folder_ / name;
 }
 
-std::optional<fs::path> MidiRenderCache::MakeRoom(const std::string& key, uint64_t frames) const {
-    if (!IsKey(key) || frames > limitBytes_ / kPcmWavBytesPerFrame ||
-        PcmWavFileSize(frames) > limitBytes_ || !Prepare()) {
+RenderSlot::RenderSlot(fs::path render, int lock) : render_(std::move(render)), lock_(lock) {}
+
+RenderSlot::RenderSlot(RenderSlot&& other) noexcept
+    : render_(std::move(other.render_)), lock_(std::exchange(other.lock_, -1)) {}
+
+RenderSlot::~RenderSlot() {
+    if (lock_ >= 0) ::close(lock_);
+}
+
+std::optional<RenderSlot> MidiRenderCache::MakeRoom(const std::string& key,
+                                                    uint64_t frames) const {
+    const uint64_t bytes = PcmWavFileSize(frames);
+    if (!IsKey(key) || frames > limitBytes_ / kPcmWavBytesPerFrame || bytes > limitBytes_ ||
+        !Prepare()) {
         return std::nullopt;
     }
     const auto folder = OpenFolder::Of(folder_);
     if (!folder) return std::nullopt;
-    // A folder or any other thing that is no regular file under the render's name or its
-    // check's would make every render fail; it is not the cache's to remove.
-    for (const std::string_view suffix : {kRenderSuffix, kCheckSuffix}) {
-        const auto info = folder->Stat(key + std::string(suffix));
+    // A folder or any other thing that is no regular file under the render's name, its check's
+    // or its lock's would make every render fail; it is not the cache's to remove.
+    for (const Suffix& suffix : kSuffixes) {
+        const auto info = folder->Stat(key + std::string(suffix.text));
         if (info && !S_ISREG(info->st_mode)) return std::nullopt;
     }
-    EvictTo(limitBytes_ - PcmWavFileSize(frames));
-    return PathOf(key);
+    const std::string lockName = key + std::string(kLockSuffix);
+    Descriptor lock = folder->OpenRegular(lockName, O_RDWR | O_CREAT);
+    struct stat locked {};
+    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.Get(), &locked) != 0) {
+        return std::nullopt;
+    }
+    // A lock file removed as abandoned just before this copy locked it locks nothing.
+    const auto named = folder->Stat(lockName);
+    if (!named || named->st_ino != locked.st_ino || named->st_dev != locked.st_dev) {
+        return std::nullopt;
+    }
+    if (!folder->LockWhole()) return std::nullopt;
+    auto survey = SurveyOf(*folder, true, key);
+    if (survey.reserved > limitBytes_ - bytes) return std::nullopt;
+    // The room is kept as the lock file's size, which takes no space on the disk.
+    if (::ftruncate(lock.Get(), static_cast<off_t>(bytes)) != 0) return std::nullopt;
+    Evict(*folder, std::move(survey.renders), limitBytes_ - bytes - survey.reserved);
+    return RenderSlot(PathOf(key), lock.Release());
+}
+
+void MidiRenderCache::RemoveLock(const std::string& key) const {
+    const auto folder = OpenFolder::Of(folder_);
+    if (!IsKey(key) || !folder) return;
+    const std::string name = key + std::string(kLockSuffix);
+    const Descriptor lock = folder->OpenRegular(name);
+    struct stat locked {};
+    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.Get(), &locked) != 0) {
+        return;
+    }
+    const auto named = folder->Stat(name);
+    if (named && named->st_ino == locked.st_ino && named->st_dev == locked.st_dev) {
+        folder->RemoveRegular(name);
+    }
 }
 
 void MidiRenderCache::EvictTo(uint64_t budget) const {
     const auto folder = OpenFolder::Of(folder_);
-    if (!folder) return;
-    auto renders = StoredRenders(*folder, true);
-    uint64_t total = 0;
-    for (const auto& render : renders) total += render.bytes;
-    std::sort(renders.begin(), renders.end(), [](const StoredRender& a, const StoredRender& b) {
-        return Earlier(a.used, b.used);
-    });
-    for (const auto& render : renders) {
-        if (total <= budget) break;
-        if (folder->RemoveRegular(render.key + std::string(kRenderSuffix))) {
-            total -= render.bytes;
-            folder->RemoveRegular(render.key + std::string(kCheckSuffix));
-        }
-    }
+    if (!folder || !folder->LockWhole()) return;
+    auto survey = SurveyOf(*folder, true);
+    Evict(*folder, std::move(survey.renders),
+          budget > survey.reserved ? budget - survey.reserved : 0);
 }
 
 uint64_t MidiRenderCache::TotalBytes() const {
     const auto folder = OpenFolder::Of(folder_);
-    if (!folder) return 0;
-    uint64_t total = 0;
-    for (const auto& render : StoredRenders(*folder, false)) total += render.bytes;
-    return total;
+    return folder ? SurveyOf(*folder, false).RenderBytes() : 0;
 }

@@ -75,6 +75,29 @@ class RenderCheck {
     uint64_t length_ = 0;
 };
 
+// The making of one render: while the slot lives, or a process it gave its lock to, no other
+// cache, in this process or another, makes a render of the same key, and every cache counts the
+// room the render will take as taken.
+class RenderSlot {
+  public:
+    RenderSlot(std::filesystem::path render, int lock);
+    RenderSlot(RenderSlot&& other) noexcept;
+    RenderSlot& operator=(RenderSlot&&) = delete;
+    RenderSlot(const RenderSlot&) = delete;
+    RenderSlot& operator=(const RenderSlot&) = delete;
+    ~RenderSlot();
+
+    // Where the render is to be written.
+    const std::filesystem::path& Path() const { return render_; }
+    // The descriptor the lock is held on: a renderer that keeps it open holds the slot for as
+    // long as it runs.
+    int Lock() const { return lock_; }
+
+  private:
+    std::filesystem::path render_;
+    int lock_;
+};
+
 class MidiRenderCache {
   public:
     // About 25 minutes of music at 44100 Hz.
@@ -98,14 +121,21 @@ class MidiRenderCache {
     std::optional<std::filesystem::path> Find(const std::string& key, uint64_t frames,
                                               int sampleRate) const;
 
-    // Where the render under `key` is to be written, after making room for its `frames` frames
-    // by removing the renders used least recently. Nothing when the render alone would exceed
-    // the limit, the folder cannot be used, or something that is no regular file stands under
-    // the render's name or its check's.
-    std::optional<std::filesystem::path> MakeRoom(const std::string& key, uint64_t frames) const;
+    // The slot of the render under `key`, after making room for its `frames` frames by removing
+    // the renders used least recently, counting the room kept for renders being made. Nothing
+    // when the render alone would exceed the limit, or would with those being made; when the
+    // folder cannot be used, or something that is no regular file stands under a name of the
+    // render's; when the render is being made already, or another copy is making room at this
+    // very moment. Nothing here is ever waited for.
+    std::optional<RenderSlot> MakeRoom(const std::string& key, uint64_t frames) const;
 
-    // Removes renders, least recently used first, until those left take at most `budget` bytes;
-    // also removes what a render interrupted long ago may have left behind.
+    // Removes the lock of the render of `key` once its maker has ended, unless another has
+    // taken it since; one left by a maker that could not remove it goes after an hour.
+    void RemoveLock(const std::string& key) const;
+
+    // Removes renders, least recently used first, until those left, with the room kept for
+    // renders being made, take at most `budget` bytes; also removes what a render interrupted
+    // long ago may have left behind. Does nothing while another copy makes room.
     void EvictTo(uint64_t budget) const;
 
     // The bytes the renders in the folder take.

@@ -8,6 +8,8 @@
 // MIDI "-" reads the file from the standard input. The soundfont defaults to the one the
 // mixer loads, the rate to 44100 Hz. --check writes the check of the output's bytes
 // (RenderCheck) to FILE, before the output itself, so that a complete output has its check.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
         }
     }
     if (const auto error = ReplaceFileAtomically(output, *wav)) {
+        if (!checkFile.empty()) ::unlink(checkFile.c_str());
         return Fail("cannot write " + output + ": " + error.message());
     }
     return 0;

@@ -1,7 +1,9 @@
 #include "render/MidiRenderCache.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,16 +213,18 @@ TEST_F(RenderCacheTest, MakeRoomKeepsTheTotalUnderTheLimitDroppingTheLeastRecent
     // Used just now, so it is the most recent, whatever its age.
     ASSERT_TRUE(cache.Find(Key(1), kFrames, kRate));
 
-    const auto target = cache.MakeRoom(Key(4), kFrames);
+    auto target = cache.MakeRoom(Key(4), kFrames);
     ASSERT_TRUE(target);
-    EXPECT_EQ(*target, cache.Folder() / (Key(4) + ".wav"));
+    EXPECT_EQ(target->Path(), cache.Folder() / (Key(4) + ".wav"));
     EXPECT_TRUE(fs::exists(oldest));
     EXPECT_FALSE(fs::exists(middle));
     EXPECT_FALSE(fs::exists(MidiRenderCache::CheckOf(middle)));
     EXPECT_TRUE(fs::exists(newest));
     EXPECT_LE(cache.TotalBytes() + renderBytes, cache.LimitBytes());
 
+    // The render is made, and its room is no longer kept.
     Store(cache, Key(4), kFrames);
+    target.reset();
     ASSERT_TRUE(cache.MakeRoom(Key(5), 2 * kFrames));
     EXPECT_LE(cache.TotalBytes() + PcmWavFileSize(2 * kFrames), cache.LimitBytes());
     EXPECT_TRUE(fs::exists(cache.Folder() / (Key(4) + ".wav")));
@@ -302,6 +306,7 @@ TEST_F(RenderCacheTest, OnlyTheCachesOwnFilesAreEverRemoved) {
     fs::create_symlink(outside / (Key(1) + ".wav"), inside / (Key(1) + ".wav"));
     fs::create_symlink(outside / "song.mp3", inside / (Key(2) + ".wav.tmp99"));
     fs::create_symlink(outside / (Key(1) + ".sum"), inside / (Key(3) + ".sum"));
+    fs::create_symlink(outside / "song.mp3", inside / (Key(5) + ".lock"));
     fs::create_directory(inside / (Key(4) + ".wav"));
     WriteFile(inside / (Key(4) + ".wav") / "photo.jpg", "photo");
     const auto before = Contents(scratch_.Path(""));
@@ -312,6 +317,7 @@ TEST_F(RenderCacheTest, OnlyTheCachesOwnFilesAreEverRemoved) {
     // Nothing could be rendered under a name where a link or a folder stands.
     EXPECT_FALSE(cache.MakeRoom(Key(1), kFrames));
     EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames));
+    EXPECT_FALSE(cache.MakeRoom(Key(5), kFrames));
     EXPECT_EQ(Contents(scratch_.Path("")), before);
     EXPECT_EQ(cache.TotalBytes(), 0u);
 }
@@ -375,6 +381,50 @@ TEST_F(RenderCacheTest, AFolderThatIsNotThePlayersOwnIsNoCache) {
         EXPECT_EQ(cache.TotalBytes(), 0u) << c.name;
         EXPECT_EQ(Contents(scratch.Path("")), before) << c.name;
     }
+}
+
+TEST_F(RenderCacheTest, ARenderIsMadeByOneCacheAtATime) {
+    const MidiRenderCache cache(Folder());
+    const MidiRenderCache otherCopy(Folder());
+    auto slot = cache.MakeRoom(Key(1), kFrames);
+    ASSERT_TRUE(slot);
+    EXPECT_FALSE(otherCopy.MakeRoom(Key(1), kFrames));
+    EXPECT_TRUE(otherCopy.MakeRoom(Key(2), kFrames));
+    slot.reset();
+    EXPECT_TRUE(otherCopy.MakeRoom(Key(1), kFrames));
+
+    // While another copy makes room, none is made, and nothing is waited for.
+    const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    Store(cache, Key(3), kFrames);
+    EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames));
+    cache.EvictTo(0);
+    EXPECT_EQ(cache.TotalBytes(), PcmWavFileSize(kFrames));
+    ::close(folder);
+    EXPECT_TRUE(cache.MakeRoom(Key(4), kFrames));
+}
+
+TEST_F(RenderCacheTest, TheLimitCountsTheRendersBeingMade) {
+    const uint64_t renderBytes = PcmWavFileSize(kFrames);
+    const MidiRenderCache cache(Folder(), 2 * renderBytes);
+    const MidiRenderCache otherCopy(Folder(), 2 * renderBytes);
+    ASSERT_TRUE(cache.Prepare());
+    const fs::path stored = Store(cache, Key(1), kFrames, 10);
+    auto making = cache.MakeRoom(Key(2), kFrames);
+    ASSERT_TRUE(making);
+    EXPECT_TRUE(fs::exists(stored));
+    // The render being made and this one take the whole limit.
+    const auto alsoMaking = otherCopy.MakeRoom(Key(3), kFrames);
+    ASSERT_TRUE(alsoMaking);
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames));
+    cache.EvictTo(renderBytes);
+    EXPECT_FALSE(otherCopy.MakeRoom(Key(4), kFrames));
+    // Once made, a render counts as itself, and the room kept for it is free.
+    WriteRender(making->Path(), kFrames);
+    making.reset();
+    EXPECT_EQ(cache.TotalBytes(), renderBytes);
+    EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames + 1));
 }
 
 TEST(RenderFrames, RoundsToTheNearestFrameAndRefusesWhatNoFileHolds) {

@@ -223,6 +223,25 @@ TEST_F(MidiRendersTest, AFailedRenderIsNotStartedAgain) {
     EXPECT_EQ(Starts(), 1);
 }
 
+TEST_F(MidiRendersTest, TwoCopiesThatStartATuneAtOnceRenderItOnce) {
+    const Bytes tune = NotesMidi({{0, 300}});
+    const std::string go = scratch_.Path("go");
+    const fs::path renderer = CountingRenderer("while test ! -e '" + go +
+                                               "'; do sleep 0.01; done\n"
+                                               "exec '" PLOKKA_MIDI_RENDERER "' \"$@\"");
+    MidiRenders first(renderer, MidiRenderCache(Folder()), {soundfont_, kRate});
+    MidiRenders second(renderer, MidiRenderCache(Folder()), {soundfont_, kRate});
+    EXPECT_FALSE(first.Rendered(tune, Seconds(tune)));
+    // The other copy plays the tune live while the first renders it.
+    EXPECT_FALSE(second.Rendered(tune, Seconds(tune)));
+    EXPECT_FALSE(second.Rendering());
+    scratch_.Write("go", {});
+    const auto rendered = RenderedOnceDone(first, tune, Seconds(tune));
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(second.Rendered(tune, Seconds(tune)), rendered);
+    EXPECT_EQ(Starts(), 1);
+}
+
 TEST_F(MidiRendersTest, NothingIsRenderedWhereTheNameOrTheFolderIsNotTheCaches) {
     const Bytes tune = NotesMidi({{0, 300}});
     const std::string key = RenderKey(tune, {soundfont_, kRate});
@@ -271,7 +290,7 @@ TEST_F(MidiRendersTest, ARenderEndedPartWayLeavesNoFileBehind) {
     // Whatever the moment it was ended at, the folder holds a whole render or nothing.
     const MidiRenderCache cache(Folder());
     for (const auto& entry : fs::directory_iterator(Folder())) {
-        if (entry.path().extension() == ".sum") continue;
+        if (entry.path().extension() == ".sum" || entry.path().extension() == ".lock") continue;
         EXPECT_EQ(entry.path().extension(), ".wav") << entry.path();
         EXPECT_TRUE(cache.Find(entry.path().stem().string(), FramesOf(tune, kRate), kRate))
             << entry.path();
