@@ -11,9 +11,7 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <future>
 #include <mutex>
-#include <optional>
 #include <utility>
 
 extern char** environ;
@@ -116,6 +114,7 @@ struct RenderProcess::Child {
     std::condition_variable ended;
     // Valid, and the child's alone, until `done`: only the reaper reaps it, under the mutex.
     pid_t pid = -1;
+    bool forked = false;
     bool done = false;
     bool succeeded = false;
 };
@@ -137,36 +136,34 @@ bool RenderProcess::Start(const std::vector<std::string>& argv, std::span<const 
     int execPipe[2];
     if (::pipe2(execPipe, O_CLOEXEC) != 0) return false;
     const Descriptor execRead(execPipe[0]);
-    std::optional<Descriptor> execWrite;
-    {
+    Descriptor execWrite = [&execPipe] {
         const Descriptor low(execPipe[1]);
-        execWrite.emplace(Raised(low.Get()).Release());
-    }
+        return Raised(low.Get());
+    }();
     const Descriptor inputFd = Raised(memory.Get());
     const Descriptor devNullFd = Raised(devNull.Get());
     const Descriptor keptFd = Raised(kept);
-    if (!inputFd || !devNullFd || (kept >= 0 && !keptFd) || !*execWrite) return false;
+    if (!inputFd || !devNullFd || (kept >= 0 && !keptFd) || !execWrite) return false;
 
-    Launch launch{{}, ::getpid(), inputFd.Get(), devNullFd.Get(), keptFd.Get(), execWrite->Get()};
+    Launch launch{{}, ::getpid(), inputFd.Get(), devNullFd.Get(), keptFd.Get(), execWrite.Get()};
     for (const auto& arg : argv) launch.argv.push_back(const_cast<char*>(arg.c_str()));
     launch.argv.push_back(nullptr);
 
     auto child = std::make_shared<Child>();
-    std::promise<pid_t> forked;
-    auto forkedPid = forked.get_future();
     // The reaper takes no signal meant for the program, and the child starts with none blocked.
     sigset_t all, before;
     sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &before);
-    std::thread reaper([child, &launch, &forked] {
+    std::thread reaper([child, &launch] {
         const pid_t pid = ::fork();
         if (pid == 0) BecomeChild(launch);
         {
             std::lock_guard lock(child->mutex);
             child->pid = pid;
+            child->forked = true;
             child->done = pid < 0;
         }
-        forked.set_value(pid);
+        child->ended.notify_all();
         if (pid < 0) return;
         // Waits without reaping, so that the id stays the child's while End() may signal it.
         siginfo_t info{};
@@ -182,7 +179,12 @@ bool RenderProcess::Start(const std::vector<std::string>& argv, std::span<const 
         child->ended.notify_all();
     });
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    const pid_t pid = forkedPid.get();
+    pid_t pid;
+    {
+        std::unique_lock lock(child->mutex);
+        child->ended.wait(lock, [&child] { return child->forked; });
+        pid = child->pid;
+    }
     child_ = std::move(child);
     reaper_ = std::move(reaper);
     if (pid < 0) {
@@ -192,7 +194,7 @@ bool RenderProcess::Start(const std::vector<std::string>& argv, std::span<const 
     // The pipe closes at the child's exec; a failed exec writes its error first. A child that
     // has not reached its exec by the deadline (stopped, or held by the kernel) counts as
     // started, and ends like any other.
-    execWrite.reset();
+    ::close(execWrite.Release());
     int execError = 0;
     pollfd wait{execRead.Get(), POLLIN, 0};
     if (::poll(&wait, 1, static_cast<int>(kEndWait.count())) > 0 &&

@@ -127,10 +127,14 @@ TEST(RenderProcess, AStoppedChildIsEndedWithoutWaitingForIt) {
 }
 
 TEST(RenderProcess, AChildThatEndsIsReapedAtOnce) {
+    ScratchDir scratch;
+    const std::string go = scratch.Path("go");
     RenderProcess process;
-    ASSERT_TRUE(process.Start({"/bin/sh", "-c", "exit 0"}));
+    ASSERT_TRUE(
+        process.Start({"/bin/sh", "-c", "while test ! -e '" + go + "'; do sleep 0.01; done"}));
     const pid_t pid = process.Pid();
     ASSERT_GT(pid, 0);
+    scratch.Write("go", {});
     // Nothing asks the process how its child is doing: no zombie waits for the question.
     EXPECT_TRUE(Eventually([pid] { return Reaped(pid); }));
     EXPECT_EQ(process.Poll(), State::kSucceeded);
