@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/Descriptor.h"
 #include "render/PcmWav.h"
 
 namespace fs = std::filesystem;
@@ -104,24 +105,6 @@ Name Classify(std::string_view name) {
     }
     return {Kind::kForeign, {}};
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&&) = delete;
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-    explicit operator bool() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
 
 // The cache folder, opened once, and every file in it reached through that descriptor without
 // following a link, so that nothing outside the folder is ever read, changed or removed.

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <utility>
 
+#include "render/Descriptor.h"
+
 extern char** environ;
 
 namespace {
@@ -35,22 +37,6 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     }
     return true;
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-    explicit operator bool() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
 
 // A copy of `fd` above the child's standard descriptors and the kept one, so that moving one
 // into place never overwrites another still to be moved.
