@@ -100,6 +100,7 @@ struct RenderProcess::Child {
     std::condition_variable ended;
     // Valid, and the child's alone, until `done`: only the reaper reaps it, under the mutex.
     pid_t pid = -1;
+    // Whether the fork made a child; done with no child when it did not.
     bool forked = false;
     bool done = false;
     bool succeeded = false;
@@ -146,7 +147,7 @@ bool RenderProcess::Start(const std::vector<std::string>& argv, std::span<const 
         {
             std::lock_guard lock(child->mutex);
             child->pid = pid;
-            child->forked = true;
+            child->forked = pid >= 0;
             child->done = pid < 0;
         }
         child->ended.notify_all();
@@ -165,15 +166,16 @@ bool RenderProcess::Start(const std::vector<std::string>& argv, std::span<const 
         child->ended.notify_all();
     });
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    pid_t pid;
+    bool forked;
     {
         std::unique_lock lock(child->mutex);
-        child->ended.wait(lock, [&child] { return child->forked; });
-        pid = child->pid;
+        // A child that ends at once may be reaped before this thread looks.
+        child->ended.wait(lock, [&child] { return child->forked || child->done; });
+        forked = child->forked;
     }
     child_ = std::move(child);
     reaper_ = std::move(reaper);
-    if (pid < 0) {
+    if (!forked) {
         Collect();
         return false;
     }
