@@ -1,19 +1,16 @@
 #include "render/MidiRenderCache.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -23,8 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "render/CacheFolder.h"
 #include "render/Descriptor.h"
 #include "render/PcmWav.h"
+#include "render/RenderCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -105,73 +104,6 @@ Name Classify(std::string_view name) {
     }
     return {Kind::kForeign, {}};
 }
-
-// The cache folder, opened once, and every file in it reached through that descriptor without
-// following a link, so that nothing outside the folder is ever read, changed or removed.
-class OpenFolder {
-  public:
-    // Nothing when the folder is a link, no folder, or not the player's own: another user who
-    // could write in it could make the cache play or remove what it pleased.
-    static std::optional<OpenFolder> Of(const fs::path& folder) {
-        if (folder.empty()) return std::nullopt;
-        Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info {};
-        if (!fd || ::fstat(fd.Get(), &info) != 0 || info.st_uid != ::geteuid() ||
-            (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-            return std::nullopt;
-        }
-        return OpenFolder(std::move(fd));
-    }
-
-    int Fd() const { return fd_.Get(); }
-
-    // The lock of the whole cache, under which room is made for a render: copies that make
-    // room at once would each count only the renders they see. Never waited for: the copy
-    // holding it may be stopped.
-    bool LockWhole() const { return ::flock(fd_.Get(), LOCK_EX | LOCK_NB) == 0; }
-
-    std::optional<struct stat> Stat(const std::string& name) const {
-        struct stat info {};
-        if (::fstatat(fd_.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            return std::nullopt;
-        }
-        return info;
-    }
-
-    // The regular file under `name`; nothing for a link, a folder or anything else.
-    Descriptor OpenRegular(const std::string& name, int flags = O_RDONLY) const {
-        Descriptor fd(::openat(fd_.Get(), name.c_str(),
-                               flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-        struct stat info {};
-        if (!fd || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return Descriptor();
-        return fd;
-    }
-
-    // Removes `name` when it is a regular file; true when it is gone.
-    bool RemoveRegular(const std::string& name) const {
-        const auto info = Stat(name);
-        if (!info) return true;
-        return S_ISREG(info->st_mode) && ::unlinkat(fd_.Get(), name.c_str(), 0) == 0;
-    }
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        const int listed = ::openat(fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (listed < 0) return names;
-        DIR* dir = ::fdopendir(listed);
-        if (!dir) {
-            ::close(listed);
-            return names;
-        }
-        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-        ::closedir(dir);
-        return names;
-    }
-
-  private:
-    explicit OpenFolder(Descriptor fd) : fd_(std::move(fd)) {}
-    Descriptor fd_;
-};
 
 struct StoredRender {
     std::string key;
@@ -359,66 +291,6 @@ bool IsKey(std::string_view key) {
            IsHexHalf(key.substr(0, kKeyHalf)) && IsHexHalf(key.substr(kKeyHalf + 1));
 }
 
-namespace {
-
-uint64_t LittleEndianWord(const char* bytes) {
-    uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
-}
-
-}  // namespace
-
-void RenderCheck::Add(std::string_view bytes) {
-    length_ += bytes.size();
-    while (pendingBytes_ != 0 && !bytes.empty()) {
-        AddByte(bytes.front());
-        bytes.remove_prefix(1);
-    }
-    // Two words at a time, each into a lane of its own, so that the two multiplications overlap:
-    // the check of a long render is read at about the speed of the memory.
-    if (words_ % 2 == 1 && bytes.size() >= 8) {
-        Mix(LittleEndianWord(bytes.data()));
-        bytes.remove_prefix(8);
-    }
-    for (; bytes.size() >= 16; bytes.remove_prefix(16)) {
-        lanes_[0] = Mixed(lanes_[0], LittleEndianWord(bytes.data()));
-        lanes_[1] = Mixed(lanes_[1], LittleEndianWord(bytes.data() + 8));
-        words_ += 2;
-    }
-    for (const char c : bytes) AddByte(c);
-}
-
-std::string RenderCheck::Text() const {
-    RenderCheck last = *this;
-    if (last.pendingBytes_ != 0) last.Mix(last.pending_);
-    const uint64_t value = Mixed(Mixed(last.lanes_[0], last.lanes_[1]), length_);
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
-    return hex;
-}
-
-void RenderCheck::AddByte(char c) {
-    pending_ |= uint64_t{static_cast<unsigned char>(c)} << (8 * pendingBytes_);
-    if (++pendingBytes_ == 8) {
-        Mix(pending_);
-        pending_ = 0;
-        pendingBytes_ = 0;
-    }
-}
-
-void RenderCheck::Mix(uint64_t word) {
-    uint64_t& lane = lanes_[words_ % 2];
-    lane = Mixed(lane, word);
-    ++words_;
-}
-
-uint64_t RenderCheck::Mixed(uint64_t state, uint64_t word) {
-    constexpr uint64_t kPrime = 0x9E3779B97F4A7C15ull;
-    return std::rotl((state ^ word) * kPrime, 31);
-}
-
 MidiRenderCache::MidiRenderCache(fs::path folder, uint64_t limitBytes)
     : folder_(std::move(folder)), limitBytes_(limitBytes) {}
 
@@ -494,7 +366,7 @@ std::optional<RenderSlot> MidiRenderCache::MakeRoom(const std::string& key,
         if (info && !S_ISREG(info->st_mode)) return std::nullopt;
     }
     const std::string lockName = key + std::string(kLockSuffix);
-    Descriptor lock = folder->OpenRegular(lockName, O_RDWR | O_CREAT);
+    Descriptor lock = folder->OpenRegular(lockName, O_CREAT);
     struct stat locked {};
     if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.Get(), &locked) != 0) {
         return std::nullopt;

@@ -21,6 +21,7 @@
 #include "platform/sdl/MidiLength.h"
 #include "render/MidiRender.h"
 #include "render/MidiRenderCache.h"
+#include "render/RenderCheck.h"
 #include "shared/FileAccess.h"
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include "SoundFiles.h"
 #include "render/PcmWav.h"
+#include "render/RenderCheck.h"
 
 namespace fs = std::filesystem;
 
