@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/Display.h"
+#include "app/EndSignals.h"
 #include "app/FileLocations.h"
 #include "app/Program.h"
 #include "platform/ProgramDirectory.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     // is on the screen; the program ends only when the player ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallFontSubstitutions();
+    const EndSignals endSignals;
 
     Program program(
         FileLocations::Choose(ProgramDirectory(), ReadUserFolderVariables(), FolderIsWritable));

@@ -37,21 +37,27 @@ std::optional<std::filesystem::path> MidiRenders::Rendered(std::span<const uint8
     const auto state = process_.Poll();
     if (state != RenderProcess::State::kRunning && !renderingKey_.empty()) {
         if (state == RenderProcess::State::kFailed) failedKeys_.insert(renderingKey_);
+        cache_.RemoveLock(renderingKey_);
         renderingKey_.clear();
     }
     if (auto found = cache_.Find(key, frames, settings_.sampleRate)) return found;
     if (state == RenderProcess::State::kRunning || failedKeys_.contains(key)) return std::nullopt;
 
-    const auto target = cache_.MakeRoom(key, frames);
-    if (!target) {
+    const auto slot = cache_.MakeRoom(key, frames);
+    if (!slot) {
         failedKeys_.insert(key);
         return std::nullopt;
     }
+    // Another copy may have finished this very render between the look and the lock.
+    if (auto found = cache_.Find(key, frames, settings_.sampleRate)) return found;
     // The renderer is given the very bytes the key was made of, not the file's name, so a file
-    // changed meanwhile cannot be stored under the old content's key.
+    // changed meanwhile cannot be stored under the old content's key. It holds the slot's lock
+    // for as long as it runs, and no longer.
     if (!process_.Start({renderer_.string(), "--soundfont", settings_.soundfont.string(), "--rate",
-                         std::to_string(settings_.sampleRate), "-", target->string()},
-                        midi)) {
+                         std::to_string(settings_.sampleRate), "--check",
+                         MidiRenderCache::CheckOf(slot->Path()).string(), "-",
+                         slot->Path().string()},
+                        midi, slot->Lock())) {
         failedKeys_.insert(key);
         return std::nullopt;
     }

@@ -26,9 +26,11 @@ class MidiRenders {
     MidiRenders(std::filesystem::path renderer, MidiRenderCache cache, RenderSettings settings);
 
     // The complete render of the MIDI bytes, whose music lasts `seconds`, when the cache holds
-    // one. Otherwise starts rendering it (unless a render is running already, or this music
-    // could not be rendered before) and gives nothing: the caller plays the music live
-    // meanwhile. Nothing, and no render, when there is no renderer, soundfont or cache folder.
+    // one. Otherwise starts rendering it (unless a render is running already, this music could
+    // not be rendered before, or another copy of the program is rendering it or making room in
+    // the cache at this moment: it then plays live for the rest of the run, unless that copy's
+    // render comes) and gives nothing: the caller plays the music live meanwhile. Nothing, and
+    // no render, when there is no renderer, soundfont or cache folder.
     std::optional<std::filesystem::path> Rendered(std::span<const uint8_t> midi, double seconds);
 
     // Whether a render is running; once it has ended, the next Rendered() of its music gives

@@ -3,10 +3,13 @@
 // is complete; on any failure nothing is left there and the exit status is 1 (2 for a wrong
 // command line).
 //
-//   plokka-midi-render [--soundfont FILE] [--rate HZ] MIDI OUTPUT
+//   plokka-midi-render [--soundfont FILE] [--rate HZ] [--check FILE] MIDI OUTPUT
 //
 // MIDI "-" reads the file from the standard input. The soundfont defaults to the one the
-// mixer loads, the rate to 44100 Hz.
+// mixer loads, the rate to 44100 Hz. --check writes the check of the output's bytes
+// (RenderCheck) to FILE, before the output itself, so that a complete output has its check.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -17,13 +20,16 @@
 
 #include "render/MidiRender.h"
 #include "render/MidiRenderCache.h"
+#include "render/RenderCheck.h"
 #include "shared/FileAccess.h"
 #include "soundfiles/SoundFileRules.h"
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: plokka-midi-render [--soundfont FILE] [--rate HZ] MIDI OUTPUT\n");
+    std::fprintf(stderr,
+                 "usage: plokka-midi-render [--soundfont FILE] [--rate HZ] [--check FILE] MIDI "
+                 "OUTPUT\n");
     return 2;
 }
 
@@ -42,6 +48,7 @@ bool ReadMidi(const std::string& name, std::string& bytes) {
 
 int main(int argc, char** argv) {
     RenderSettings settings{GameSoundfontOfEnvironment()};
+    std::string checkFile;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -50,6 +57,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--rate" && i + 1 < argc) {
             settings.sampleRate = std::atoi(argv[++i]);
             if (settings.sampleRate <= 0) return Usage();
+        } else if (arg == "--check" && i + 1 < argc) {
+            checkFile = argv[++i];
         } else {
             files.emplace_back(arg);
         }
@@ -67,7 +76,15 @@ int main(int argc, char** argv) {
 
     const auto wav = RenderMidi(midi, RenderFrames(length->seconds, settings.sampleRate), settings);
     if (!wav) return Fail("cannot render " + files[0] + " with " + settings.soundfont.string());
+    if (!checkFile.empty()) {
+        RenderCheck check;
+        check.Add(*wav);
+        if (const auto error = ReplaceFileAtomically(checkFile, check.Text() + "\n")) {
+            return Fail("cannot write " + checkFile + ": " + error.message());
+        }
+    }
     if (const auto error = ReplaceFileAtomically(output, *wav)) {
+        if (!checkFile.empty()) ::unlink(checkFile.c_str());
         return Fail("cannot write " + output + ": " + error.message());
     }
     return 0;

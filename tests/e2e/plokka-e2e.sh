@@ -1077,8 +1077,8 @@ step_wayland_signal() {
     status=$?
     set -e
     app_pid=""
-    # The program has no handler of its own: the signal's default action ends it.
-    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "exit status $status on SIGTERM"
+    # SIGTERM ends the program as its own End does: it unwinds and exits with status 0.
+    [ "$status" -eq 0 ] || fail "exit status $status on SIGTERM"
     sanitizer_clean "$run_log" || fail "a sanitizer report in $run_log"
 }
 

@@ -1,16 +1,24 @@
 #include "render/MidiRenderCache.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "SoundFiles.h"
 #include "render/PcmWav.h"
+#include "render/RenderCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +26,52 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr uint64_t kFrames = 1000;
+
+// A key of the form RenderKey gives, told apart by `n`.
+std::string Key(int n) {
+    char key[40];
+    std::snprintf(key, sizeof key, "%016x-%016x", n, 0xC0FFEE);
+    return key;
+}
+
+std::string Render(uint64_t frames) {
+    return *PcmWavHeader(frames, kRate) + std::string(frames * kPcmWavBytesPerFrame, '\x11');
+}
+
+std::string CheckOf(const std::string& bytes) {
+    RenderCheck check;
+    check.Add(bytes);
+    return check.Text() + "\n";
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void MakeOld(const fs::path& path, std::chrono::minutes age) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+}
+
+// A complete render of `frames` frames, with its check, at `path`.
+void WriteRender(const fs::path& path, uint64_t frames) {
+    const std::string bytes = Render(frames);
+    WriteFile(MidiRenderCache::CheckOf(path), CheckOf(bytes));
+    WriteFile(path, bytes);
+}
+
+// Every file below `folder` with its bytes, to tell that none was removed or changed.
+std::map<fs::path, std::string> Contents(const fs::path& folder) {
+    std::map<fs::path, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        contents[entry.path()] = entry.is_regular_file() ? ReadAll(entry.path()) : "(not a file)";
+    }
+    return contents;
+}
 
 class RenderCacheTest : public ::testing::Test {
   protected:
@@ -27,15 +81,9 @@ class RenderCacheTest : public ::testing::Test {
     fs::path Store(const MidiRenderCache& cache, const std::string& key, uint64_t frames,
                    int ageMinutes = 0) const {
         const fs::path path = cache.Folder() / (key + ".wav");
-        WriteFile(path, *PcmWavHeader(frames, kRate) +
-                            std::string(frames * kPcmWavBytesPerFrame, '\x11'));
-        fs::last_write_time(path,
-                            fs::file_time_type::clock::now() - std::chrono::minutes(ageMinutes));
+        WriteRender(path, frames);
+        MakeOld(path, std::chrono::minutes(ageMinutes));
         return path;
-    }
-
-    static void WriteFile(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
     }
 
     ScratchDir scratch_;
@@ -101,24 +149,26 @@ TEST_F(RenderCacheTest, AnUnusableFolderIsNoCache) {
          {fs::path(scratch_.Path("file")) / "plokka", fs::path("relative/plokka"), fs::path()}) {
         const MidiRenderCache cache(folder);
         EXPECT_FALSE(cache.Prepare()) << folder;
-        EXPECT_FALSE(cache.MakeRoom("key", kFrames)) << folder;
-        EXPECT_FALSE(cache.Find("key", kFrames, kRate)) << folder;
+        EXPECT_FALSE(cache.MakeRoom(Key(1), kFrames)) << folder;
+        EXPECT_FALSE(cache.Find(Key(1), kFrames, kRate)) << folder;
     }
 }
 
 TEST_F(RenderCacheTest, FindsACompleteRenderAndMarksItUsed) {
     const MidiRenderCache cache(Folder());
     ASSERT_TRUE(cache.Prepare());
-    EXPECT_FALSE(cache.Find("tune", kFrames, kRate));
-    const fs::path path = Store(cache, "tune", kFrames, 60);
+    EXPECT_FALSE(cache.Find(Key(1), kFrames, kRate));
+    const fs::path path = Store(cache, Key(1), kFrames, 60);
     const auto before = fs::last_write_time(path);
-    EXPECT_EQ(cache.Find("tune", kFrames, kRate), path);
+    EXPECT_EQ(cache.Find(Key(1), kFrames, kRate), path);
     EXPECT_GT(fs::last_write_time(path), before);
 }
 
 TEST_F(RenderCacheTest, ADamagedRenderIsNeverUsedAndIsRemoved) {
     const std::string header = *PcmWavHeader(kFrames, kRate);
     const std::string samples(kFrames * kPcmWavBytesPerFrame, '\x11');
+    std::string damagedSample = header + samples;
+    damagedSample[damagedSample.size() / 2] ^= 0x40;
     struct Case {
         const char* name;
         std::string bytes;
@@ -131,19 +181,26 @@ TEST_F(RenderCacheTest, ADamagedRenderIsNeverUsedAndIsRemoved) {
         {"another rate", *PcmWavHeader(kFrames, 22050) + samples},
         {"another length", *PcmWavHeader(kFrames - 1, kRate) + samples + "xxxx"},
         {"damaged header", "RIFX" + header.substr(4) + samples},
+        {"damaged sample", damagedSample},
     };
     const MidiRenderCache cache(Folder());
     ASSERT_TRUE(cache.Prepare());
+    const fs::path path = cache.Folder() / (Key(1) + ".wav");
     for (const auto& c : cases) {
-        const fs::path path = cache.Folder() / "tune.wav";
+        // The check is that of the render as it was written.
+        WriteFile(MidiRenderCache::CheckOf(path), CheckOf(header + samples));
         WriteFile(path, c.bytes);
-        EXPECT_FALSE(cache.Find("tune", kFrames, kRate)) << c.name;
+        EXPECT_FALSE(cache.Find(Key(1), kFrames, kRate)) << c.name;
         EXPECT_FALSE(fs::exists(path)) << c.name;
     }
+    // Nor is a render whose check is missing, as one of an older renderer.
+    WriteFile(path, header + samples);
+    EXPECT_FALSE(cache.Find(Key(1), kFrames, kRate)) << "no check";
+    EXPECT_FALSE(fs::exists(path)) << "no check";
     // A link is not followed to whatever it names.
-    const fs::path target = Store(cache, "elsewhere", kFrames);
-    fs::create_symlink(target, cache.Folder() / "tune.wav");
-    EXPECT_FALSE(cache.Find("tune", kFrames, kRate));
+    const fs::path target = Store(cache, Key(2), kFrames);
+    fs::create_symlink(target, path);
+    EXPECT_FALSE(cache.Find(Key(1), kFrames, kRate));
     EXPECT_TRUE(fs::exists(target));
 }
 
@@ -151,47 +208,224 @@ TEST_F(RenderCacheTest, MakeRoomKeepsTheTotalUnderTheLimitDroppingTheLeastRecent
     const uint64_t renderBytes = PcmWavFileSize(kFrames);
     const MidiRenderCache cache(Folder(), 3 * renderBytes + 10);
     ASSERT_TRUE(cache.Prepare());
-    const fs::path oldest = Store(cache, "oldest", kFrames, 30);
-    const fs::path middle = Store(cache, "middle", kFrames, 20);
-    const fs::path newest = Store(cache, "newest", kFrames, 10);
+    const fs::path oldest = Store(cache, Key(1), kFrames, 30);
+    const fs::path middle = Store(cache, Key(2), kFrames, 20);
+    const fs::path newest = Store(cache, Key(3), kFrames, 10);
     // Used just now, so it is the most recent, whatever its age.
-    ASSERT_TRUE(cache.Find("oldest", kFrames, kRate));
+    ASSERT_TRUE(cache.Find(Key(1), kFrames, kRate));
 
-    const auto target = cache.MakeRoom("next", kFrames);
+    auto target = cache.MakeRoom(Key(4), kFrames);
     ASSERT_TRUE(target);
-    EXPECT_EQ(*target, cache.Folder() / "next.wav");
+    EXPECT_EQ(target->Path(), cache.Folder() / (Key(4) + ".wav"));
     EXPECT_TRUE(fs::exists(oldest));
     EXPECT_FALSE(fs::exists(middle));
+    EXPECT_FALSE(fs::exists(MidiRenderCache::CheckOf(middle)));
     EXPECT_TRUE(fs::exists(newest));
     EXPECT_LE(cache.TotalBytes() + renderBytes, cache.LimitBytes());
 
-    Store(cache, "next", kFrames);
-    ASSERT_TRUE(cache.MakeRoom("last", 2 * kFrames));
+    // The render is made, and its room is no longer kept.
+    Store(cache, Key(4), kFrames);
+    target.reset();
+    ASSERT_TRUE(cache.MakeRoom(Key(5), 2 * kFrames));
     EXPECT_LE(cache.TotalBytes() + PcmWavFileSize(2 * kFrames), cache.LimitBytes());
-    EXPECT_TRUE(fs::exists(cache.Folder() / "next.wav"));
+    EXPECT_TRUE(fs::exists(cache.Folder() / (Key(4) + ".wav")));
 }
 
 TEST_F(RenderCacheTest, ARenderLargerThanTheLimitIsNotMadeAndEvictsNothing) {
     const MidiRenderCache cache(Folder(), PcmWavFileSize(kFrames));
     ASSERT_TRUE(cache.Prepare());
-    const fs::path kept = Store(cache, "kept", kFrames);
-    EXPECT_FALSE(cache.MakeRoom("huge", kFrames + 1));
-    EXPECT_FALSE(cache.MakeRoom("endless", RenderFrames(1e300, kRate)));
+    const fs::path kept = Store(cache, Key(1), kFrames);
+    EXPECT_FALSE(cache.MakeRoom(Key(2), kFrames + 1));
+    EXPECT_FALSE(cache.MakeRoom(Key(3), RenderFrames(1e300, kRate)));
     EXPECT_TRUE(fs::exists(kept));
+}
+
+TEST_F(RenderCacheTest, TheLimitHoldsToTheByte) {
+    const uint64_t renderBytes = PcmWavFileSize(kFrames);
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        bool made;
+        bool firstKept;
+    };
+    const Case cases[] = {
+        {"room for exactly two", 2 * renderBytes, true, true},
+        {"one byte short of two", 2 * renderBytes - 1, true, false},
+        {"exactly the render", renderBytes, true, false},
+        {"one byte short of the render", renderBytes - 1, false, true},
+    };
+    for (const auto& c : cases) {
+        ScratchDir scratch;
+        const MidiRenderCache cache(scratch.Path("cache"), c.limit);
+        ASSERT_TRUE(cache.Prepare()) << c.name;
+        const fs::path first = Store(cache, Key(1), kFrames, 10);
+        EXPECT_EQ(cache.MakeRoom(Key(2), kFrames).has_value(), c.made) << c.name;
+        EXPECT_EQ(fs::exists(first), c.firstKept) << c.name;
+    }
 }
 
 TEST_F(RenderCacheTest, WhatAnInterruptedRenderLeftIsRemovedOnceItIsOld) {
     const MidiRenderCache cache(Folder());
     ASSERT_TRUE(cache.Prepare());
-    const fs::path abandoned = cache.Folder() / "tune.wav.tmp123abc";
-    const fs::path fresh = cache.Folder() / "other.wav.tmp456def";
-    WriteFile(abandoned, "partial");
+    const fs::path kept = Store(cache, Key(9), kFrames);
+    const fs::path abandoned[] = {
+        cache.Folder() / (Key(1) + ".wav.tmp123abcDEF"),
+        cache.Folder() / (Key(2) + ".wav.tmp123"),
+        cache.Folder() / (Key(3) + ".sum.tmp77"),
+        cache.Folder() / (Key(4) + ".sum"),  // its render is gone
+    };
+    const fs::path fresh = cache.Folder() / (Key(5) + ".wav.tmp456def");
+    for (const auto& path : abandoned) {
+        WriteFile(path, "partial");
+        MakeOld(path, std::chrono::hours(2));
+    }
     WriteFile(fresh, "partial");
-    fs::last_write_time(abandoned, fs::file_time_type::clock::now() - std::chrono::hours(2));
+    MakeOld(MidiRenderCache::CheckOf(kept), std::chrono::hours(2));
     cache.EvictTo(cache.LimitBytes());
-    EXPECT_FALSE(fs::exists(abandoned));
+    for (const auto& path : abandoned) EXPECT_FALSE(fs::exists(path)) << path;
     EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(MidiRenderCache::CheckOf(kept)));
+    EXPECT_EQ(cache.TotalBytes(), PcmWavFileSize(kFrames));
+}
+
+TEST_F(RenderCacheTest, OnlyTheCachesOwnFilesAreEverRemoved) {
+    const MidiRenderCache cache(Folder());
+    ASSERT_TRUE(cache.Prepare());
+    const fs::path outside = scratch_.Path("outside");
+    fs::create_directory(outside);
+    WriteRender(outside / (Key(1) + ".wav"), kFrames);
+    WriteFile(outside / "song.mp3", "music");
+    const fs::path inside = cache.Folder();
+    for (const char* name : {"letter.odt", "notes.wav", "song.wav.tmp123abc", "x.sum"}) {
+        WriteFile(inside / name, name);
+        MakeOld(inside / name, std::chrono::hours(2));
+    }
+    WriteFile(inside / (Key(2) + ".wav.old"), "a copy the player made");
+    MakeOld(inside / (Key(2) + ".wav.old"), std::chrono::hours(2));
+    // Links at a render's name, at a temporary one and at a check's, and a folder at a
+    // render's name.
+    fs::create_symlink(outside / (Key(1) + ".wav"), inside / (Key(1) + ".wav"));
+    fs::create_symlink(outside / "song.mp3", inside / (Key(2) + ".wav.tmp99"));
+    fs::create_symlink(outside / (Key(1) + ".sum"), inside / (Key(3) + ".sum"));
+    fs::create_symlink(outside / "song.mp3", inside / (Key(5) + ".lock"));
+    fs::create_directory(inside / (Key(4) + ".wav"));
+    WriteFile(inside / (Key(4) + ".wav") / "photo.jpg", "photo");
+    const auto before = Contents(scratch_.Path(""));
+
+    cache.EvictTo(0);
+    EXPECT_FALSE(cache.Find(Key(1), kFrames, kRate));
+    EXPECT_FALSE(cache.Find(Key(4), kFrames, kRate));
+    // Nothing could be rendered under a name where a link or a folder stands.
+    EXPECT_FALSE(cache.MakeRoom(Key(1), kFrames));
+    EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames));
+    EXPECT_FALSE(cache.MakeRoom(Key(5), kFrames));
+    EXPECT_EQ(Contents(scratch_.Path("")), before);
     EXPECT_EQ(cache.TotalBytes(), 0u);
+}
+
+// A cache folder that another user could have put there, or could write in, is not used at all:
+// none of what it holds is played, changed or removed.
+TEST_F(RenderCacheTest, AFolderThatIsNotThePlayersOwnIsNoCache) {
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path& files, const fs::path& folder)> make;
+    };
+    const Case cases[] = {
+        {"a link to a folder of the player's files",
+         [](const fs::path& files, const fs::path& folder) {
+             fs::create_symlink(files, folder);
+             return true;
+         }},
+        {"writable by its group",
+         [](const fs::path& files, const fs::path& folder) {
+             fs::rename(files, folder);
+             ::chmod(folder.c_str(), 0770);
+             return true;
+         }},
+        {"writable by everyone, sticky",
+         [](const fs::path& files, const fs::path& folder) {
+             fs::rename(files, folder);
+             ::chmod(folder.c_str(), 01777);
+             return true;
+         }},
+        {"owned by another user",
+         [](const fs::path& files, const fs::path& folder) {
+             const passwd* nobody = ::getpwnam("nobody");
+             if (::geteuid() != 0 || nobody == nullptr) return false;
+             fs::rename(files, folder);
+             return ::chown(folder.c_str(), nobody->pw_uid, nobody->pw_gid) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        ScratchDir scratch;
+        const fs::path files = scratch.Path("files");
+        fs::create_directory(files);
+        WriteRender(files / (Key(1) + ".wav"), kFrames);
+        WriteRender(files / (Key(2) + ".wav"), kFrames);
+        for (const char* name : {"letter.odt", "song.mp3", "recording.wav"}) {
+            WriteFile(files / name, name);
+            MakeOld(files / name, std::chrono::hours(2));
+        }
+        WriteFile(files / (Key(3) + ".wav.tmp1"), "partial");
+        MakeOld(files / (Key(3) + ".wav.tmp1"), std::chrono::hours(2));
+        const fs::path folder = scratch.Path("cache");
+        if (!c.make(files, folder)) {
+            std::printf("skipped \"%s\": only root can give a folder to another user\n", c.name);
+            continue;
+        }
+        const auto before = Contents(scratch.Path(""));
+        const MidiRenderCache cache(folder, PcmWavFileSize(kFrames));
+        EXPECT_FALSE(cache.Prepare()) << c.name;
+        EXPECT_FALSE(cache.Find(Key(1), kFrames, kRate)) << c.name;
+        EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames)) << c.name;
+        cache.EvictTo(0);
+        EXPECT_EQ(cache.TotalBytes(), 0u) << c.name;
+        EXPECT_EQ(Contents(scratch.Path("")), before) << c.name;
+    }
+}
+
+TEST_F(RenderCacheTest, ARenderIsMadeByOneCacheAtATime) {
+    const MidiRenderCache cache(Folder());
+    const MidiRenderCache otherCopy(Folder());
+    auto slot = cache.MakeRoom(Key(1), kFrames);
+    ASSERT_TRUE(slot);
+    EXPECT_FALSE(otherCopy.MakeRoom(Key(1), kFrames));
+    EXPECT_TRUE(otherCopy.MakeRoom(Key(2), kFrames));
+    slot.reset();
+    EXPECT_TRUE(otherCopy.MakeRoom(Key(1), kFrames));
+
+    // While another copy makes room, none is made, and nothing is waited for.
+    const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    Store(cache, Key(3), kFrames);
+    EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames));
+    cache.EvictTo(0);
+    EXPECT_EQ(cache.TotalBytes(), PcmWavFileSize(kFrames));
+    ::close(folder);
+    EXPECT_TRUE(cache.MakeRoom(Key(4), kFrames));
+}
+
+TEST_F(RenderCacheTest, TheLimitCountsTheRendersBeingMade) {
+    const uint64_t renderBytes = PcmWavFileSize(kFrames);
+    const MidiRenderCache cache(Folder(), 2 * renderBytes);
+    const MidiRenderCache otherCopy(Folder(), 2 * renderBytes);
+    ASSERT_TRUE(cache.Prepare());
+    const fs::path stored = Store(cache, Key(1), kFrames, 10);
+    auto making = cache.MakeRoom(Key(2), kFrames);
+    ASSERT_TRUE(making);
+    EXPECT_TRUE(fs::exists(stored));
+    // The render being made and this one take the whole limit.
+    const auto alsoMaking = otherCopy.MakeRoom(Key(3), kFrames);
+    ASSERT_TRUE(alsoMaking);
+    EXPECT_FALSE(fs::exists(stored));
+    EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames));
+    cache.EvictTo(renderBytes);
+    EXPECT_FALSE(otherCopy.MakeRoom(Key(4), kFrames));
+    // Once made, a render counts as itself, and the room kept for it is free.
+    WriteRender(making->Path(), kFrames);
+    making.reset();
+    EXPECT_EQ(cache.TotalBytes(), renderBytes);
+    EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames + 1));
 }
 
 TEST(RenderFrames, RoundsToTheNearestFrameAndRefusesWhatNoFileHolds) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -147,6 +148,24 @@ class MidiRendersTest : public RendererTest {
     }
 
     static double Seconds(const Bytes& midi) { return ReadMidiLength(midi)->seconds; }
+
+    // A renderer that notes each of its starts, then renders (`script` "render") or runs the
+    // given shell commands.
+    fs::path CountingRenderer(const std::string& script = "render") const {
+        const fs::path path = scratch_.Path("counting-renderer");
+        std::ofstream(path) << "#!/bin/sh\necho started >> '" << scratch_.Path("starts") << "'\n"
+                            << (script == "render" ? "exec '" PLOKKA_MIDI_RENDERER "' \"$@\""
+                                                   : script)
+                            << "\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+    int Starts() const {
+        std::ifstream in(scratch_.Path("starts"));
+        int starts = 0;
+        for (std::string line; std::getline(in, line);) ++starts;
+        return starts;
+    }
 };
 
 TEST_F(MidiRendersTest, RendersInTheBackgroundOnceForEachContent) {
@@ -170,9 +189,93 @@ TEST_F(MidiRendersTest, ADamagedRenderIsMadeAgain) {
     renders.Rendered(tune, Seconds(tune));
     const auto rendered = RenderedOnceDone(renders, tune, Seconds(tune));
     ASSERT_TRUE(rendered);
-    fs::resize_file(*rendered, fs::file_size(*rendered) / 2);
-    EXPECT_FALSE(renders.Rendered(tune, Seconds(tune)));
-    EXPECT_EQ(RenderedOnceDone(renders, tune, Seconds(tune)), rendered);
+    const std::string whole = ReadAll(*rendered);
+    struct Case {
+        const char* name;
+        std::string damaged;
+        // The samples of a render are read whole at its first use in a run, its size at each.
+        bool nextRun;
+    };
+    std::string flipped = whole;
+    flipped[flipped.size() / 2] ^= 0x01;
+    const Case cases[] = {
+        {"cut short", whole.substr(0, whole.size() / 2), false},
+        {"one sample changed", flipped, true},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(*rendered, std::ios::binary | std::ios::trunc) << c.damaged;
+        MidiRenders nextRun = Renders();
+        MidiRenders& asking = c.nextRun ? nextRun : renders;
+        EXPECT_FALSE(asking.Rendered(tune, Seconds(tune))) << c.name;
+        EXPECT_TRUE(asking.Rendering()) << c.name;
+        EXPECT_EQ(RenderedOnceDone(asking, tune, Seconds(tune)), rendered) << c.name;
+        EXPECT_EQ(ReadAll(*rendered), whole) << c.name;
+    }
+}
+
+TEST_F(MidiRendersTest, AFailedRenderIsNotStartedAgain) {
+    const Bytes tune = NotesMidi({{0, 300}});
+    MidiRenders renders(CountingRenderer("exit 1"), MidiRenderCache(Folder()),
+                        {soundfont_, kRate});
+    for (int ask = 0; ask < 3; ++ask) {
+        EXPECT_FALSE(RenderedOnceDone(renders, tune, Seconds(tune))) << "ask " << ask;
+    }
+    EXPECT_EQ(Starts(), 1);
+}
+
+TEST_F(MidiRendersTest, TwoCopiesThatStartATuneAtOnceRenderItOnce) {
+    const Bytes tune = NotesMidi({{0, 300}});
+    const std::string go = scratch_.Path("go");
+    const fs::path renderer = CountingRenderer("while test ! -e '" + go +
+                                               "'; do sleep 0.01; done\n"
+                                               "exec '" PLOKKA_MIDI_RENDERER "' \"$@\"");
+    MidiRenders first(renderer, MidiRenderCache(Folder()), {soundfont_, kRate});
+    MidiRenders second(renderer, MidiRenderCache(Folder()), {soundfont_, kRate});
+    EXPECT_FALSE(first.Rendered(tune, Seconds(tune)));
+    // The other copy plays the tune live while the first renders it.
+    EXPECT_FALSE(second.Rendered(tune, Seconds(tune)));
+    EXPECT_FALSE(second.Rendering());
+    scratch_.Write("go", {});
+    const auto rendered = RenderedOnceDone(first, tune, Seconds(tune));
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(second.Rendered(tune, Seconds(tune)), rendered);
+    EXPECT_EQ(Starts(), 1);
+}
+
+TEST_F(MidiRendersTest, NothingIsRenderedWhereTheNameOrTheFolderIsNotTheCaches) {
+    const Bytes tune = NotesMidi({{0, 300}});
+    const std::string key = RenderKey(tune, {soundfont_, kRate});
+    const fs::path files = scratch_.Path("files");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a folder at the render's name",
+         [&] {
+             fs::create_directories(fs::path(Folder()) / (key + ".wav"));
+             std::ofstream(fs::path(Folder()) / (key + ".wav") / "photo.jpg") << "photo";
+         }},
+        {"the cache folder a link to the player's files",
+         [&] {
+             fs::create_directories(files);
+             std::ofstream(files / "letter.odt") << "letter";
+             fs::create_symlink(files, Folder());
+         }},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        MidiRenders renders(CountingRenderer(), MidiRenderCache(Folder()), {soundfont_, kRate});
+        EXPECT_FALSE(renders.Rendered(tune, Seconds(tune))) << c.name;
+        EXPECT_FALSE(RenderedOnceDone(renders, tune, Seconds(tune))) << c.name;
+        EXPECT_EQ(Starts(), 0) << c.name;
+        EXPECT_TRUE(fs::exists(fs::path(Folder()) / (key + ".wav") / "photo.jpg") ||
+                    fs::exists(files / "letter.odt"))
+            << c.name;
+        // A link is removed itself, not what it names.
+        fs::remove_all(Folder());
+        fs::remove_all(files);
+    }
 }
 
 TEST_F(MidiRendersTest, ARenderEndedPartWayLeavesNoFileBehind) {
@@ -187,6 +290,7 @@ TEST_F(MidiRendersTest, ARenderEndedPartWayLeavesNoFileBehind) {
     // Whatever the moment it was ended at, the folder holds a whole render or nothing.
     const MidiRenderCache cache(Folder());
     for (const auto& entry : fs::directory_iterator(Folder())) {
+        if (entry.path().extension() == ".sum" || entry.path().extension() == ".lock") continue;
         EXPECT_EQ(entry.path().extension(), ".wav") << entry.path();
         EXPECT_TRUE(cache.Find(entry.path().stem().string(), FramesOf(tune, kRate), kRate))
             << entry.path();

@@ -21,6 +21,7 @@
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
 #include "render/PcmWav.h"
+#include "render/RenderCheck.h"
 #include "soundfiles/MidiLength.h"
 #include "soundfiles/SoundFileRules.h"
 
@@ -462,21 +463,26 @@ class RenderedMusicRun : public MusicRunTest {
   protected:
     RenderedMusicRun() : MusicRunTest(&renders) {}
 
-    // Puts a render of the MIDI file into the cache, as the renderer leaves it.
+    // Puts a render of the MIDI file into the cache, with its check, as the renderer leaves it.
     fs::path PutRender(const std::string& midiPath) {
         std::ifstream in(midiPath, std::ios::binary);
         const Bytes midi{std::istreambuf_iterator<char>(in), {}};
         const auto frames = RenderFrames(ReadMidiLength(midi)->seconds, kRate);
         const fs::path path = dir.Path("cache") + "/" + RenderKey(midi, settings) + ".wav";
-        std::ofstream out(path, std::ios::binary);
-        out << *PcmWavHeader(frames, kRate) << std::string(frames * kPcmWavBytesPerFrame, '\0');
+        const std::string bytes =
+            *PcmWavHeader(frames, kRate) + std::string(frames * kPcmWavBytesPerFrame, '\0');
+        RenderCheck check;
+        check.Add(bytes);
+        std::ofstream(MidiRenderCache::CheckOf(path), std::ios::binary) << check.Text() << "\n";
+        std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
     static constexpr int kRate = 44100;
     const std::string soundfont = dir.Write("font.sf2", Bytes(64, 1));
     const RenderSettings settings{soundfont, kRate};
-    const bool cacheMade = fs::create_directory(dir.Path("cache"));
+    // The cache is the player's alone, as it makes its folder.
+    const bool cacheMade = ::mkdir(dir.Path("cache").c_str(), 0700) == 0;
     MidiRenders renders{"/bin/false", MidiRenderCache(dir.Path("cache")), settings};
 };
 
