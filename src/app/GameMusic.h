@@ -11,6 +11,7 @@ struct GameMusicParts {
     SdlMusicDecoder decoder;
     QtTimer end{QtTimer::DuringEffects::kRuns};
     QtTimer later{QtTimer::DuringEffects::kRuns};
+    QtTimer renderLook{QtTimer::DuringEffects::kRuns};
 };
 
 // The game's background music as the program plays it: the music run over the SDL decoder and
@@ -18,5 +19,5 @@ struct GameMusicParts {
 class GameMusic : private GameMusicParts, public MusicRun {
   public:
     explicit GameMusic(SdlAudio& audio, MidiRenders* renders = nullptr)
-        : GameMusicParts(audio), MusicRun(decoder, end, later, renders) {}
+        : GameMusicParts(audio), MusicRun(decoder, end, later, renderLook, renders) {}
 };

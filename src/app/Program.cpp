@@ -45,8 +45,10 @@ Program::Program(FileLocations locations)
                                            frmHighScore_.View(), dialogs_, frmGame_);
       }),
       frmOptions_([this] {
-          return std::make_unique<frmOptions>(state_, settings_, dialogs_,
-                                              [this] { mainMenu_.Show(); });
+          return std::make_unique<frmOptions>(state_, settings_, dialogs_, [this] {
+              PrepareMusic();
+              mainMenu_.Show();
+          });
       }),
       mainMenu_(
           {frmMainMenu_, frmGame_, frmOptions_, frmHighScore_.View()}, [this] { LoadMainMenu(); },
@@ -77,6 +79,14 @@ void Program::LoadMainMenu() {
     QApplication::setWindowIcon(PlokkaIcon());
     audio_ = std::make_unique<Audio>(state_, dialogs_, locations_.Music());
     Startup(state_, highScores_, settings_, audio_->sound, dialogs_, locations_).Run();
+    // Once the main menu is on the screen.
+    QTimer::singleShot(0, [this] { PrepareMusic(); });
+}
+
+void Program::PrepareMusic() {
+    // A new tune is rendered while the player is still in the menus, so that the game plays it
+    // from its render, at a fraction of the synthesiser's memory and processor time.
+    if (state_.SoundOn) audio_->MMc1.PrepareRender(state_.MusicFiles[0]);
 }
 
 void Program::EndProgram() {

@@ -37,6 +37,7 @@ class Program {
 
     void ContinueFromTitle();
     void LoadMainMenu();
+    void PrepareMusic();
     void EndProgram();
 
     FileLocations locations_;

@@ -18,6 +18,11 @@ class MusicDecoder {
     virtual bool LoadBytes(std::span<const uint8_t> bytes, bool midi) = 0;
     // A decoder that streams the WAV file at `path` from the disk.
     virtual bool LoadFile(const std::string& path) = 0;
+    // While music plays, goes over to a decoder of the WAV file at `path`, a render of the same
+    // music, playing from `seconds` into it, and frees the one that played; false, and the music
+    // playing on as it was, when the file cannot be decoded. Whole seconds: the mixer's WAV
+    // decoder seeks to no finer place.
+    virtual bool GoOverTo(const std::string& path, int seconds) = 0;
     // Frees the decoder, if there is one.
     virtual void Free() = 0;
 

@@ -23,6 +23,13 @@ constexpr Clock::duration kLongestLength = std::chrono::hours(24 * 365 * 100);
 // The longest wait of the end timer at a time; a longer one is waited for in steps.
 constexpr std::chrono::hours kLongestWait{1};
 
+// How often live music looks for its render while the render is made.
+constexpr int kRenderLookMs = 250;
+
+// Live music goes over to its render at a whole second of the tune; a timer that fires this
+// much late still goes over at the second just passed.
+constexpr std::chrono::milliseconds kLateGoingOver{50};
+
 std::string Lowered(std::string_view word) {
     std::string lowered(word);
     std::transform(lowered.begin(), lowered.end(), lowered.begin(),
@@ -39,24 +46,26 @@ Clock::duration LoopLength(double seconds) {
 
 }  // namespace
 
-MusicRun::MusicRun(MusicDecoder& decoder, Timer& endTimer, Timer& laterTimer, MidiRenders* renders,
-                   std::function<Clock::time_point()> now)
+MusicRun::MusicRun(MusicDecoder& decoder, Timer& endTimer, Timer& laterTimer, Timer& renderTimer,
+                   MidiRenders* renders, std::function<Clock::time_point()> now)
     : decoder_(decoder),
       endTimer_(endTimer),
       laterTimer_(laterTimer),
+      renderTimer_(renderTimer),
       renders_(renders),
       now_(std::move(now)) {
     endTimer_.SetTickHandler([this] { OnEndTimer(); });
     laterTimer_.SetTickHandler([this] { OnLater(); });
+    renderTimer_.SetTickHandler([this] { LookForRender(); });
     decoder_.SetEndHandler([this] { OnDecoderEnd(); });
 }
 
 MusicRun::~MusicRun() {
     decoder_.SetEndHandler({});
-    endTimer_.Stop();
-    laterTimer_.Stop();
-    endTimer_.SetTickHandler({});
-    laterTimer_.SetTickHandler({});
+    for (Timer* timer : {&endTimer_, &laterTimer_, &renderTimer_}) {
+        timer->Stop();
+        timer->SetTickHandler({});
+    }
     Close();
     Release();
 }
@@ -134,6 +143,7 @@ bool MusicRun::TakeFinishedRender() {
 }
 
 void MusicRun::Release() {
+    nextRender_.reset();
     decoder_.Free();
     decoded_ = false;
     bytes_ = {};
@@ -168,6 +178,41 @@ void MusicRun::Play() {
     resumedAt_ = now_();
     state_ = State::Playing;
     ArmEndTimer();
+    LookForRender();
+}
+
+void MusicRun::PrepareRender(const std::string& path) {
+    if (!renders_) return;
+    const auto music = ReadPlayableMusic(path);
+    if (music && music->midi) renders_->Rendered(music->bytes, music->midi->seconds);
+}
+
+// Live music goes over to its render at the first whole second of the tune once the render is
+// there, and looks again a moment later while it is made.
+void MusicRun::LookForRender() {
+    if (state_ != State::Playing || render_ || !renders_ || !midiLength_) return;
+    if (!nextRender_) {
+        nextRender_ = Render();
+        if (!nextRender_) {
+            if (renders_->Rendering()) renderTimer_.StartOnce(kRenderLookMs);
+            return;
+        }
+    }
+    // The synthesiser places its notes by this same clock, so the render takes over where the
+    // live music is; the tune's end is still timed on it, where its events end.
+    const auto played = Played();
+    const auto at = std::chrono::ceil<std::chrono::seconds>(played - kLateGoingOver);
+    if (at - played >= std::chrono::milliseconds(1)) {
+        renderTimer_.StartOnce(
+            static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(at - played).count()));
+        return;
+    }
+    // The synthesiser's memory goes with it.
+    if (decoder_.GoOverTo(nextRender_->string(), static_cast<int>(at.count()))) {
+        render_ = std::move(nextRender_);
+        ++decoderLoads_;
+    }
+    nextRender_.reset();
 }
 
 void MusicRun::Stop() {
@@ -176,6 +221,7 @@ void MusicRun::Stop() {
     playedBefore_ += now_() - resumedAt_;
     state_ = State::Paused;
     endTimer_.Stop();
+    renderTimer_.Stop();
 }
 
 void MusicRun::Rewind() {
@@ -201,6 +247,7 @@ void MusicRun::Close() {
 
 void MusicRun::Halt() {
     endTimer_.Stop();
+    renderTimer_.Stop();
     decoder_.Halt();
 }
 

@@ -46,7 +46,8 @@ class MidiRenders;
 // background and the file plays live meanwhile; an "open" of the same file after a "close", as
 // at each loop, takes the render once it is done. A render that fails, or cannot be opened,
 // leaves the file playing live. The end of the music is the file's own length either way, so
-// the two sound the same and loop at the same points.
+// the two sound the same and loop at the same points. Music that plays live while its render is
+// made goes over to the render, at the same place in the tune, once the render is there.
 //
 // Completion: when playback reaches the end, the music stops and the completion handler is
 // called with code 1, always later on the user-interface thread's event loop, never from inside
@@ -61,8 +62,9 @@ class MusicRun : public MusicPlayer {
     using Clock = std::chrono::steady_clock;
 
     // The timers: `endTimer` times the end of the music, `laterTimer` runs what waits for the
-    // event loop. Without renders, MIDI is always synthesised live. All must outlive the run.
-    MusicRun(MusicDecoder& decoder, Timer& endTimer, Timer& laterTimer,
+    // event loop, `renderTimer` looks for a render that live music can go over to. Without
+    // renders, MIDI is always synthesised live. All must outlive the run.
+    MusicRun(MusicDecoder& decoder, Timer& endTimer, Timer& laterTimer, Timer& renderTimer,
              MidiRenders* renders = nullptr, std::function<Clock::time_point()> now = Clock::now);
     ~MusicRun() override;
     MusicRun(const MusicRun&) = delete;
@@ -74,6 +76,10 @@ class MusicRun : public MusicPlayer {
     void SetCompletionHandler(std::function<void(int code)> onComplete) override {
         onComplete_ = std::move(onComplete);
     }
+
+    // Starts the render of the MIDI file at `path` in the background, unless the cache holds
+    // it, so that a game that plays it later plays the render from its first note.
+    void PrepareRender(const std::string& path);
 
     // For tests and diagnostics: whether a file is open, whether it is sounding now, how many
     // times a decoder has been made (for live MIDI, each one loads the soundfont), and whether
@@ -101,12 +107,14 @@ class MusicRun : public MusicPlayer {
     void OnEndTimer();
     void OnDecoderEnd();
     void OnLater();
+    void LookForRender();
     void Finish();
     Clock::duration Played() const;
 
     MusicDecoder& decoder_;
     Timer& endTimer_;
     Timer& laterTimer_;
+    Timer& renderTimer_;
     MidiRenders* renders_;
     std::function<Clock::time_point()> now_;
     std::string fileName_;
@@ -117,6 +125,8 @@ class MusicRun : public MusicPlayer {
     std::vector<uint8_t> bytes_;
     FileStamp stamp_;
     std::optional<std::filesystem::path> render_;
+    // A render found while the music played live, to go over to at the next whole second.
+    std::optional<std::filesystem::path> nextRender_;
     bool decoded_ = false;
     int decoderLoads_ = 0;
     // Whether the decoder starts from the beginning when it is played: it does when it is new or

@@ -100,6 +100,12 @@ bool FakeMusicDecoder::LoadFile(const std::string& path) {
     return loaded_;
 }
 
+bool FakeMusicDecoder::GoOverTo(const std::string& path, int seconds) {
+    calls.push_back("go over to " + path + " at " + std::to_string(seconds));
+    std::error_code error;
+    return loaded_ && std::filesystem::exists(path, error);
+}
+
 void FakeMusicDecoder::Free() {
     calls.push_back("free");
     loaded_ = false;

@@ -108,6 +108,7 @@ class FakeMusicDecoder : public MusicDecoder {
   public:
     bool LoadBytes(std::span<const uint8_t> bytes, bool midi) override;
     bool LoadFile(const std::string& path) override;
+    bool GoOverTo(const std::string& path, int seconds) override;
     void Free() override;
     bool Play() override;
     void Pause() override { calls.push_back("pause"); }

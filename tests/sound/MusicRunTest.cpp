@@ -67,7 +67,7 @@ class FakeLoop {
         const auto until = now + span;
         for (;;) {
             OnceTimer* next = nullptr;
-            for (OnceTimer* timer : {&end, &later}) {
+            for (OnceTimer* timer : {&end, &later, &renderLook}) {
                 if (timer->Due() && *timer->Due() <= until &&
                     (!next || *timer->Due() < *next->Due())) {
                     next = timer;
@@ -85,12 +85,14 @@ class FakeLoop {
     Clock::time_point now{std::chrono::hours(1)};
     OnceTimer end{*this};
     OnceTimer later{*this};
+    OnceTimer renderLook{*this};
 };
 
 class MusicRunTest : public ::testing::Test {
   protected:
     explicit MusicRunTest(MidiRenders* renders = nullptr)
-        : run(decoder, loop.end, loop.later, renders, [this] { return loop.now; }) {
+        : run(decoder, loop.end, loop.later, loop.renderLook, renders,
+              [this] { return loop.now; }) {
         run.SetCompletionHandler([this](int code) {
             EXPECT_FALSE(insideCommand) << "the end was reported from inside a command";
             completions.push_back(code);
@@ -478,12 +480,28 @@ class RenderedMusicRun : public MusicRunTest {
         return path;
     }
 
+    // Lets the renderer end, as one does once its render is written.
+    void FinishRendering() {
+        std::ofstream(dir.Path("go"));
+        while (renders.Rendering()) std::this_thread::sleep_for(1ms);
+    }
+
     static constexpr int kRate = 44100;
     const std::string soundfont = dir.Write("font.sf2", Bytes(64, 1));
     const RenderSettings settings{soundfont, kRate};
     // The cache is the player's alone, as it makes its folder.
     const bool cacheMade = ::mkdir(dir.Path("cache").c_str(), 0700) == 0;
-    MidiRenders renders{"/bin/false", MidiRenderCache(dir.Path("cache")), settings};
+    // A renderer that writes nothing and runs until the test lets it end: the test puts the
+    // render in place itself.
+    const std::string renderer = [this] {
+        const std::string path =
+            dir.Write("renderer", Bytes{'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+        std::ofstream(path, std::ios::app)
+            << "while [ ! -e '" << dir.Path("go") << "' ]; do sleep 0.01; done\n";
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }();
+    MidiRenders renders{renderer, MidiRenderCache(dir.Path("cache")), settings};
 };
 
 TEST_F(RenderedMusicRun, AMidiFileWithARenderPlaysFromItFromTheFirstNote) {
@@ -498,6 +516,68 @@ TEST_F(RenderedMusicRun, AMidiFileWithARenderPlaysFromItFromTheFirstNote) {
     EXPECT_TRUE(completions.empty());
     loop.RunFor(1ms);
     EXPECT_EQ(completions.size(), 1u);
+}
+
+TEST_F(RenderedMusicRun, LiveMusicGoesOverToItsRenderAtTheSamePlace) {
+    const std::string music = dir.Write("music.mid", NotesMidi({{0, 10000}}));
+    OpenAndPlay(music);
+    ASSERT_FALSE(run.PlaysRender());
+    ASSERT_TRUE(renders.Rendering());
+    loop.RunFor(1000ms);
+    EXPECT_FALSE(run.PlaysRender());
+    const fs::path render = PutRender(music);
+    FinishRendering();
+    Calls();
+    // Found at 1.25 s; the render's decoder starts only at whole seconds.
+    loop.RunFor(250ms);
+    EXPECT_FALSE(run.PlaysRender());
+    loop.RunFor(749ms);
+    EXPECT_TRUE(Calls().empty());
+    loop.RunFor(1ms);
+    EXPECT_TRUE(run.PlaysRender());
+    EXPECT_EQ(Calls(), CallList{"go over to " + render.string() + " at 2"});
+    // Still the MIDI file's own end, on the same clock.
+    loop.RunFor(7999ms);
+    EXPECT_TRUE(completions.empty());
+    loop.RunFor(1ms);
+    EXPECT_EQ(completions.size(), 1u);
+    EXPECT_FALSE(loop.renderLook.IsRunning());
+}
+
+TEST_F(RenderedMusicRun, APausedGameGoesOverOnlyOnceItPlaysAgain) {
+    const std::string music = dir.Write("music.mid", NotesMidi({{0, 10000}}));
+    OpenAndPlay(music);
+    loop.RunFor(500ms);
+    Command("stop");
+    const fs::path render = PutRender(music);
+    FinishRendering();
+    loop.RunFor(5s);
+    EXPECT_FALSE(run.PlaysRender());
+    Calls();
+    Command("play");
+    loop.RunFor(500ms);
+    EXPECT_EQ(Calls(), (CallList{"resume", "go over to " + render.string() + " at 1"}));
+}
+
+TEST_F(RenderedMusicRun, ALateTimerGoesOverAtTheSecondJustPassed) {
+    const std::string music = dir.Write("music.mid", NotesMidi({{0, 10000}}));
+    OpenAndPlay(music);
+    const fs::path render = PutRender(music);
+    FinishRendering();
+    loop.now += 1040ms;
+    loop.renderLook.Fire();
+    EXPECT_EQ(decoder.calls.back(), "go over to " + render.string() + " at 1");
+}
+
+TEST_F(RenderedMusicRun, TheTuneOfTheSettingsIsRenderedBeforeAGamePlaysIt) {
+    const std::string music = dir.Write("music.mid", NotesMidi({{0, 1000}}));
+    run.PrepareRender(music);
+    EXPECT_TRUE(renders.Rendering());
+    const fs::path render = PutRender(music);
+    FinishRendering();
+    OpenAndPlay(music);
+    EXPECT_TRUE(run.PlaysRender());
+    EXPECT_EQ(Calls(), (CallList{"free", "load file " + render.string(), "play"}));
 }
 
 TEST_F(RenderedMusicRun, ARenderThatIsThereByTheNextLoopIsTaken) {
@@ -532,7 +612,8 @@ TEST(RenderedMusicRunWithout, MusicThatCannotBeRenderedKeepsPlayingLive) {
                             {dir.Write("font.sf2", Bytes(64, 1)), 44100});
         FakeLoop loop;
         FakeMusicDecoder decoder;
-        MusicRun run(decoder, loop.end, loop.later, &renders, [&] { return loop.now; });
+        MusicRun run(decoder, loop.end, loop.later, loop.renderLook, &renders,
+                     [&] { return loop.now; });
         int completions = 0;
         run.SetCompletionHandler([&](int) { ++completions; });
         run.SetFileName(tune);
@@ -548,6 +629,7 @@ TEST(RenderedMusicRunWithout, MusicThatCannotBeRenderedKeepsPlayingLive) {
             loop.RunFor(500ms);
         }
         EXPECT_EQ(completions, 3) << c.name;
+        EXPECT_FALSE(loop.renderLook.IsRunning()) << c.name << ": nothing left to look for";
         // One decoder, kept from pass to pass: the soundfont is loaded once.
         EXPECT_EQ(run.DecoderLoads(), 1) << c.name;
         EXPECT_FALSE(fs::exists(dir.Path("cache")) && !fs::is_empty(dir.Path("cache"))) << c.name;

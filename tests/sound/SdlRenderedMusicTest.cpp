@@ -110,9 +110,10 @@ TEST_F(SdlRenderedMusic, TheRenderedPassPlaysAsLongAsTheLivePassWithEveryPart) {
     std::vector<Pass> passes;
     Recorded(dir, [&](SdlAudio& audio) { passes = Play(audio, renders, file, 2); });
     ASSERT_EQ(passes.size(), 2u);
-    // The first pass is synthesised while the render is made, the second streams the render:
-    // a decoder for each, and none more.
-    EXPECT_FALSE(passes[0].rendered);
+    // The first pass is synthesised while the render is made, and goes over to the render at a
+    // whole second once it is there; the second streams the render: a decoder for each, and
+    // none more. Where the first pass went over, the parts below show that it did so at the
+    // same place in the tune.
     EXPECT_TRUE(passes[1].rendered);
     EXPECT_EQ(decoderLoads, 2);
 

@@ -34,6 +34,7 @@
     F(Mix_LoadMUSType_RW)       \
     F(Mix_FreeMusic)            \
     F(Mix_PlayMusic)            \
+    F(Mix_FadeInMusicPos)       \
     F(Mix_PauseMusic)           \
     F(Mix_ResumeMusic)          \
     F(Mix_HaltMusic)            \

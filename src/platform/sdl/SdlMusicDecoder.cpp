@@ -61,6 +61,26 @@ bool SdlMusicDecoder::LoadFile(const std::string& path) {
     return music_ != nullptr;
 }
 
+bool SdlMusicDecoder::GoOverTo(const std::string& path, int seconds) {
+    if (!music_ || !sounding_ || audio_.Lost()) return false;
+    const SdlLibrary& sdl = audio_.Sdl();
+    _Mix_Music* next = DecoderOf(sdl, sdl.SDL_RWFromFile(path.c_str(), "rb"), MUS_WAV);
+    if (!next) return false;
+    // Started at its place in one call, so that the mixer never plays the file's first samples;
+    // the music it replaces stops without an end report.
+    soundingPlay_.store(++play_);
+    if (sdl.Mix_FadeInMusicPos(next, 0, 0, static_cast<double>(seconds)) != 0) {
+        soundingPlay_.store(0);
+        sdl.Mix_FreeMusic(next);
+        return false;
+    }
+    std::swap(music_, next);
+    sdl.Mix_FreeMusic(next);
+    if (synthesises_) malloc_trim(0);
+    synthesises_ = false;
+    return true;
+}
+
 void SdlMusicDecoder::Free() {
     FreeMusic();
     output_.reset();

@@ -27,6 +27,7 @@ class SdlMusicDecoder : public MusicDecoder {
 
     bool LoadBytes(std::span<const uint8_t> bytes, bool midi) override;
     bool LoadFile(const std::string& path) override;
+    bool GoOverTo(const std::string& path, int seconds) override;
     void Free() override;
     bool Play() override;
     void Pause() override;
