@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "render/MidiRenderCache.h"
+
 using Clock = std::chrono::steady_clock;
 
 std::vector<Stretch> Recorded(const ScratchDir& dir, const std::function<void(SdlAudio&)>& play) {
@@ -43,6 +45,6 @@ bool RunEventsUntil(const std::function<bool()>& done, Clock::duration limit) {
 }
 
 bool HaveSoundfont() {
-    return std::filesystem::exists("/usr/share/sounds/sf3/default-GM.sf3") ||
-           std::filesystem::exists("/usr/share/sounds/sf2/default-GM.sf2");
+    // The one the program's own music loads.
+    return !GameSoundfontOfEnvironment().empty();
 }

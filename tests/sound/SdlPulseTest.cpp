@@ -325,13 +325,15 @@ TEST_F(PulseSession, AStreamExistsOnlyWhileSomethingIsOpenAndRunsOnlyWhileItSoun
     game.sound.CheckSoundDevice();
     EXPECT_EQ(server->Pactl("list short sink-inputs"), "") << "counting opened a stream";
 
-    // An effect at the main menu: a stream for its length, held still a moment for the next
-    // sound, and then closed.
+    // An effect at the main menu: a stream for its length, held still for the next sound for
+    // the session's idle time, which a slow machine can only lengthen, and then closed.
     game.sound.PlayEffect(1);
+    const auto effectEnded = std::chrono::steady_clock::now();
     EXPECT_FALSE(game.audio.IsRunning());
     EXPECT_TRUE(
         RunEventsUntil([&] { return server->Pactl("list short sink-inputs").empty(); }, 30s))
         << server->Streams();
+    EXPECT_GE(std::chrono::steady_clock::now() - effectEnded, SdlAudio::kIdleBeforeClosing);
 
     game.sound.StartMusic();
     ASSERT_TRUE(game.music.IsPlaying());
