@@ -98,14 +98,15 @@ const SaveCase kSaves[] = {
          EXPECT_EQ(dialogs.shown.size(), 1u);
      },
      kReplaced},
-    {"StartingFileCopy", "plokka/plkconfig.ini",
+    {"StartingFileCopy",
+     "plokka/plkconfig.ini",
      [](const fs::path& folder) {
          const fs::path installed = folder / "installed";
          fs::create_directory(installed);
          WriteBytes(installed / "plkconfig.ini", "starting settings");
-         const FileLocations locations = FileLocations::Choose(
-             installed, {"", folder.string(), folder.string()},
-             [&](const fs::path& place) { return place != installed; });
+         const FileLocations locations =
+             FileLocations::Choose(installed, {"", folder.string(), folder.string()},
+                                   [&](const fs::path& place) { return place != installed; });
          StartRecordingFileCalls();
          EXPECT_EQ(locations.Prepare(), std::nullopt);
          EXPECT_EQ(ReadBytes(folder / "plokka" / "plkconfig.ini"), "starting settings");
