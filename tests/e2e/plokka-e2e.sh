@@ -803,10 +803,11 @@ step_hostile_files() {
     click "$menu" "${menu_play[@]}"
     game=$(window Plokka)
 
-    # Pieces dropped to the floor at both sides and in the middle, so that several land and
-    # are settled while the random music plays.
+    # Pieces dropped at the left wall and in the middle, so that several land and are settled
+    # while the random music plays. None reaches the right wall, so no row fills and the game
+    # scores nothing: a result would ask for a name before the "Continue" box.
     press "$game" Left Left Left Left $(printf 'Down %.0s' $(seq 22))
-    press "$game" Right Right Right Right Right $(printf 'Down %.0s' $(seq 22))
+    press "$game" Left Left Left Left $(printf 'Down %.0s' $(seq 22))
     press "$game" $(printf 'Down %.0s' $(seq 22))
     click "$game" "${game_pause[@]}"
     paused=$(window Paused)
