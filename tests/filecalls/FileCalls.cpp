@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +14,6 @@ ssize_t __real_write(int fd, const void* data, size_t size);
 int __real_fsync(int fd);
 int __real_fdatasync(int fd);
 int __real_rename(const char* from, const char* to);
-int __real_link(const char* from, const char* to);
 int __real_close(int fd);
 ssize_t __real_pread(int fd, void* data, size_t size, off_t offset);
 }
@@ -136,8 +136,11 @@ ssize_t __wrap_pread(int fd, void* data, size_t size, off_t offset) {
     return __real_pread(fd, data, size, offset);
 }
 
-int __wrap_link(const char* from, const char* to) {
+// Defined here rather than wrapped: std::filesystem links from inside the standard library,
+// which wrapping at link time does not reach, while a definition in the program takes the place
+// of the system's for every caller.
+int link(const char* from, const char* to) noexcept {
     NoteName(FileCall::Kind::kLink, to);
-    return __real_link(from, to);
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 }
