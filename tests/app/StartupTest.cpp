@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <ostream>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "FileCalls.h"
 #include "ScopedEnv.h"
 #include "UnprivilegedUser.h"
 
@@ -52,6 +54,13 @@ std::string OneResultScoreFile() {
 }
 
 const std::string kBlankScoreFile = std::string(225, ' ') + std::string(120, '\0');
+
+// The box that says a folder cannot be written, as the fake dialogs record it: title, then text.
+std::string CannotWriteMessage(const fs::path& folder) {
+    return "Plokka: Plokka cannot write to " + folder.string() +
+           ", so your settings and high scores will not be kept after you quit Plokka.\n\n"
+           "Make that folder writable, or install Plokka in a folder of your own, to keep them.";
+}
 
 class StartupTest : public ::testing::Test {
   protected:
@@ -260,7 +269,7 @@ TEST_P(StartupReadOnlyFolderTest, LoadsAsUsualThenSaysSoOnce) {
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(checked, std::vector<fs::path>{folder_});
     std::vector<std::string> expected = c.firstMessages;
-    expected.push_back(std::string("Plokka: ") + Startup::FolderMessage(folder_));
+    expected.push_back(CannotWriteMessage(folder_));
     EXPECT_EQ(dialogs_.shown, expected);
     EXPECT_NE(dialogs_.shown.back().find(folder_.string()), std::string::npos);
     EXPECT_EQ(state_.Scores.EntryPoints[0], 500);
@@ -291,8 +300,7 @@ TEST_F(StartupTest, FolderThatIsAFileRunsOnDefaultsAndSaysSo) {
 
     ExpectDefaultsInMemory();
     EXPECT_EQ(state_.Scores.EntryPoints[0], 0);
-    EXPECT_EQ(dialogs_.shown,
-              std::vector<std::string>{"Plokka: " + Startup::FolderMessage(notAFolder)});
+    EXPECT_EQ(dialogs_.shown, std::vector<std::string>{CannotWriteMessage(notAFolder)});
     EXPECT_EQ(ReadAll(notAFolder), "program");
 }
 
@@ -401,7 +409,7 @@ TEST_P(StartupFileLocationTest, PutsEachFileInItsPlace) {
     EXPECT_EQ(state_.RotateKeys[0], configSeeded ? 65 : 90);
     EXPECT_EQ(state_.Scores.EntryPoints[0], scoresSeeded ? 500 : 0);
     std::vector<std::string> expectedMessages;
-    if (*c.failed) expectedMessages.push_back("Plokka: " + Startup::FolderMessage(Below(c.failed)));
+    if (*c.failed) expectedMessages.push_back(CannotWriteMessage(Below(c.failed)));
     EXPECT_EQ(dialogs_.shown, expectedMessages);
 
     for (const fs::path& folder : Found(fs::file_type::directory)) {
@@ -464,6 +472,32 @@ TEST_F(StartupTest, APerUserFileIsNotReplacedByTheOneBesideTheProgram) {
     EXPECT_EQ(ReadAll(perUser / "Highscore.dat"), OneResultScoreFile());
     EXPECT_EQ(state_.Scores.EntryPoints[0], 500);
     EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// A disk that fills during the copy of a starting file leaves no file of that name: a part of
+// one would be the player's for good, as a file that exists is never copied again. The next
+// start copies it whole.
+TEST_F(StartupTest, AStartingFileCopiedInPartGetsNoNameAndIsCopiedAtTheNextStart) {
+    const fs::path program = folder_ / "program";
+    const fs::path perUser = folder_ / "config" / "plokka";
+    fs::create_directories(program);
+    // More than the copy writes at once, so that it fails after a part is written.
+    const std::string starting(100000, 'x');
+    WriteAll(program / "plkconfig.ini", starting);
+    const FileLocations locations = FileLocations::Choose(
+        program, {"", (folder_ / "config").string(), (folder_ / "data").string()},
+        [&](const fs::path& folder) { return folder != program; });
+
+    FailWritesToFiles(ENOSPC, 1);
+    const std::optional<fs::path> unwritable = locations.Prepare();
+    FailWritesToFiles(0);
+
+    EXPECT_EQ(unwritable, std::nullopt);
+    EXPECT_TRUE(fs::is_empty(perUser));
+    EXPECT_EQ(locations.Prepare(), std::nullopt);
+    const std::string copied = ReadAll(perUser / "plkconfig.ini");
+    EXPECT_EQ(copied.size(), starting.size());
+    EXPECT_TRUE(copied == starting);
 }
 
 // The check as the player makes it, with the same rights for owner, group and others: making

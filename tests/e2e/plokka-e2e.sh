@@ -74,13 +74,48 @@ fail() {
     exit 1
 }
 
+# Every wait below ends when its condition holds; this many seconds without it mean that it
+# never will, far beyond any healthy run however busy the machine.
+wait_guard=180
+
+# Fails as `fail` does, first saying what the screen showed: a picture of it, and its windows.
+fail_showing_screen() {  # message
+    local picture="$out/${prefix:-}gave-up-$SECONDS.png" id
+    if [ -n "${DISPLAY:-}" ]; then
+        if import -window root "$picture" 2>/dev/null; then
+            echo "e2e: the screen when the wait gave up: $picture" >&2
+        fi
+        echo "e2e: the X server's visible windows then:" >&2
+        for id in $(timeout 10 xdotool search --onlyvisible --name '' 2>/dev/null || true); do
+            echo "  $id $(timeout 10 xprop -id "$id" WM_NAME WM_CLASS _NET_WM_PID 2>/dev/null |
+                grep -v 'not found' | tr '\n' ' ')" >&2
+        done
+        if [ "${platform:-}" = wayland ]; then
+            echo "e2e: the compositor's views then:" >&2
+            scene_graph | grep 'View ' >&2 || true
+        fi
+    fi
+    fail "$1"
+}
+
+# Runs the command every 50 ms until it succeeds, for up to the guard.
+wait_until() {  # message command...
+    local message=$1 give_up=$((SECONDS + wait_guard))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$give_up" ] || fail_showing_screen "$message"
+        sleep 0.05
+    done
+}
+
 # --- a private X server ---------------------------------------------------------------------
 # Xvfb picks a free display number itself and writes it to the descriptor given.
 screen_size=(1280 1024)
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "${screen_size[0]}x${screen_size[1]}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 200); do
+    local give_up=$((SECONDS + wait_guard))
+    while [ "$SECONDS" -lt "$give_up" ]; do
         if [ -s "$work/display" ]; then
             display=":$(head -n 1 "$work/display")"
             return 0
@@ -152,45 +187,34 @@ windows_named() {
     fi
 }
 
-# The window's id once it is shown and has the keyboard, waiting up to twenty seconds for it,
-# and then for the program to settle: a key sent while the window is still being set up can be
-# lost.
+# Whether a window with that name other than the one given (if any) is shown and has the
+# keyboard; its id then in shown_id.
+shown_with_keyboard() {  # name [id]
+    shown_id=$(windows_named "$1" | grep -vxF "${2:-}" | head -n 1 || true)
+    [ -n "$shown_id" ] && has_keyboard "$1" && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
+    return 1
+}
+
+# The window's id once it is shown and has the keyboard, and then the program has settled: a
+# key sent while the window is still being set up can be lost.
 window() {
-    local id
-    for _ in $(seq 400); do
-        id=$(windows_named "$1" | head -n 1)
-        if [ -n "$id" ] && has_keyboard "$1"; then
-            settled
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
-        sleep 0.05
-    done
-    fail "no window \"$1\""
+    wait_until "no window \"$1\"" shown_with_keyboard "$1"
+    settled
+    echo "$shown_id"
 }
 
 # A shown window with that name other than the given one.
 other_window() {  # name id
-    local id
-    for _ in $(seq 400); do
-        id=$(windows_named "$1" | grep -vxF "$2" | head -n 1 || true)
-        [ -n "$id" ] && has_keyboard "$1" && { settled; echo "$id"; return 0; }
-        kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for \"$1\""
-        sleep 0.05
-    done
-    fail "no second window \"$1\""
+    wait_until "no second window \"$1\"" shown_with_keyboard "$1" "$2"
+    settled
+    echo "$shown_id"
 }
 
-window_gone() {
-    for _ in $(seq 400); do
-        [ -z "$(windows_named "$1")" ] && return 0
-        sleep 0.05
-    done
-    fail "window \"$1\" is still shown"
-}
+window_gone() { wait_until "window \"$1\" is still shown" is_gone "$1"; }
 
 is_shown() { [ -n "$(windows_named "$1")" ]; }
+is_gone() { ! is_shown "$1"; }
 
 # On X11 each key press focuses its window itself; on Wayland the compositor hands the
 # keyboard to a window as it maps it.
@@ -235,7 +259,7 @@ input_threads_activity() {
         echo "${stat%% *}"
         while read -r line; do
             [[ $line != *ctxt_switches* ]] || echo "$line"
-        done <"$task/status" 2>/dev/null || true
+        done 2>/dev/null <"$task/status" || true
     done
     return 0
 }
@@ -243,9 +267,9 @@ input_threads_activity() {
 # Waits until the program has handled all input sent so far: those threads asleep and not run
 # for three looks in a row. Sound and the toolkit's other threads keep their own time.
 settled() {
-    local before now quiet=0
+    local before now quiet=0 give_up=$((SECONDS + wait_guard))
     before=$(input_threads_activity)
-    for _ in $(seq 500); do
+    while [ "$SECONDS" -lt "$give_up" ]; do
         [ -d "/proc/$app_pid" ] || return 0
         sleep 0.02
         now=$(input_threads_activity)
@@ -257,7 +281,7 @@ settled() {
         fi
         before=$now
     done
-    fail "the program never settled"
+    fail_showing_screen "the program never settled"
 }
 
 # How many key presses the keys make: ctrl+a is two.
@@ -306,16 +330,19 @@ grab() {  # window file
 
 shot() { import -window "$screen" "$out/$prefix$1.png" || fail "screenshot $prefix$1"; }
 
+# Whether the window's picture is the same as at the last call, given the window.
+unchanged_since_last_look() {  # window
+    local now
+    now=$(grab "$1" rgb:- 2>/dev/null | md5sum)
+    [ "$now" = "${last_look:-}" ] && return 0
+    last_look=$now
+    return 1
+}
+
 # One window alone, once it has finished drawing: two grabs a moment apart must agree.
 window_shot() {  # window name
-    local before now
-    before=$(grab "$1" rgb:- 2>/dev/null | md5sum)
-    for _ in $(seq 20); do
-        sleep 0.1
-        now=$(grab "$1" rgb:- 2>/dev/null | md5sum)
-        [ "$now" = "$before" ] && break
-        before=$now
-    done
+    last_look=""
+    wait_until "window $1 never stopped drawing" unchanged_since_last_look "$1"
     grab "$1" "$out/$prefix$2.png" || fail "screenshot $prefix$2"
 }
 
@@ -328,13 +355,11 @@ colours_in() {
         grep -o '#[0-9A-F]\{6\}' | sort -u
 }
 
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
 expect_exit() {  # status
     local status
-    for _ in $(seq 200); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$app_pid" 2>/dev/null && fail "the program did not end"
+    wait_until "the program did not end" program_ended
     set +e
     wait "$app_pid"
     status=$?
@@ -499,20 +524,20 @@ play_to_game_over() {  # game
 # Waits until the well has settled after the last key, then for the drop tick to move the
 # piece, so that the next three seconds hold no tick.
 after_tick() {
-    local before now
-    before=$(box_sum "$well")
-    for _ in $(seq 20); do
-        sleep 0.2
-        now=$(box_sum "$well")
-        [ "$now" = "$before" ] && break
-        before=$now
-    done
-    for _ in $(seq 100); do
-        [ "$(box_sum "$well")" != "$before" ] && return 0
-        sleep 0.05
-    done
-    fail "the drop timer does not move the piece"
+    last_well=""
+    wait_until "the well never stopped changing" well_unchanged_since_last_look
+    wait_until "the drop timer does not move the piece" well_changed_since_last_look
 }
+
+# Whether the well looks as at the last look, and whether it looks otherwise.
+well_unchanged_since_last_look() {
+    local now
+    now=$(box_sum "$well")
+    [ "$now" = "$last_well" ] && return 0
+    last_well=$now
+    return 1
+}
+well_changed_since_last_look() { [ "$(box_sum "$well")" != "$last_well" ]; }
 
 step_crafted() {
     local folder title menu game over again scores rotated=""
@@ -778,10 +803,11 @@ step_hostile_files() {
     click "$menu" "${menu_play[@]}"
     game=$(window Plokka)
 
-    # Pieces dropped to the floor at both sides and in the middle, so that several land and
-    # are settled while the random music plays.
+    # Pieces dropped at the left wall and in the middle, so that several land and are settled
+    # while the random music plays. None reaches the right wall, so no row fills and the game
+    # scores nothing: a result would ask for a name before the "Continue" box.
     press "$game" Left Left Left Left $(printf 'Down %.0s' $(seq 22))
-    press "$game" Right Right Right Right Right $(printf 'Down %.0s' $(seq 22))
+    press "$game" Left Left Left Left $(printf 'Down %.0s' $(seq 22))
     press "$game" $(printf 'Down %.0s' $(seq 22))
     click "$game" "${game_pause[@]}"
     paused=$(window Paused)
@@ -849,7 +875,8 @@ start_weston() {  # scale
         --debug --logger-scopes=log,proto --log="$weston_log" >"$work/weston.out" 2>&1 &
     weston_pid=$!
     screen=""
-    for _ in $(seq 200); do
+    local give_up=$((SECONDS + wait_guard))
+    while [ "$SECONDS" -lt "$give_up" ]; do
         if [ -S "$wayland_runtime/$socket" ]; then
             screen=$(timeout 5 xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1 || true)
             [ -n "$screen" ] && break
@@ -864,12 +891,11 @@ start_weston() {  # scale
     timeout 10 xdotool windowfocus --sync "$screen" || fail "weston's window does not take the keyboard"
     wayland_env=(env XDG_RUNTIME_DIR="$wayland_runtime" WAYLAND_DISPLAY="$socket")
     # The shell's own client draws the background, and with it the pointer over it.
-    for _ in $(seq 400); do
-        scene_graph | grep -q ', background for output ' && break
-        sleep 0.05
-    done
+    wait_until "weston's shell drew no background" background_drawn
     park_pointer
 }
+
+background_drawn() { scene_graph | grep -q ', background for output '; }
 
 stop_weston() {
     kill "$weston_pid" 2>/dev/null || true
@@ -937,19 +963,18 @@ wayland_deliver() {  # key-or-button count command...
     shift 2
     before=$(wayland_presses "$kind")
     "$@" || return 1
-    for _ in $(seq 400); do
-        [ "$(wayland_presses "$kind")" -ge $((before + count)) ] && return 0
-        sleep 0.05
-    done
-    fail "the compositor passed on fewer than $count ${kind} presses"
+    wait_until "the compositor passed on fewer than $count ${kind} presses" \
+        presses_passed_on "$kind" $((before + count))
 }
+
+presses_passed_on() { [ "$(wayland_presses "$1")" -ge "$2" ]; }  # key-or-button count
 
 # The compositor draws the pointer into its output, and so into every picture. It rests on the
 # output's last pixel, which no window covers: weston places each window wholly inside the
 # output, short of its last column and row. Waits until the pointer is drawn there.
 park_pointer() {
-    local x=$((output_size[0] - 1)) y=$((output_size[1] - 1))
-    for _ in $(seq 400); do
+    local x=$((output_size[0] - 1)) y=$((output_size[1] - 1)) give_up=$((SECONDS + wait_guard))
+    while [ "$SECONDS" -lt "$give_up" ]; do
         # In from outside weston's window: the compositor follows the X pointer only from an
         # entry into its window, and it may have missed the one before.
         timeout 10 xdotool mousemove "${screen_size[0]}" "${screen_size[1]}" \
@@ -964,7 +989,7 @@ park_pointer() {
             END { exit !found }' && return 0
         sleep 0.05
     done
-    fail "the pointer did not come to rest"
+    fail_showing_screen "the pointer did not come to rest"
 }
 
 raw_pixels() { convert "$@" -alpha off -depth 8 rgb:-; }

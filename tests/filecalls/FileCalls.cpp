@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@ std::mutex guard;
 bool recording = false;
 std::vector<FileCall> calls;
 int writeError = 0;
+int writesBeforeError = 0;
 int closeError = 0;
 std::function<void()> beforeRead;
 
@@ -30,6 +32,11 @@ struct stat Describe(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) info.st_mode = 0;
     return info;
+}
+
+void NoteName(FileCall::Kind kind, const char* to) {
+    const std::lock_guard lock(guard);
+    if (recording) calls.push_back({kind, 0, 0, false, false, to});
 }
 
 void Note(FileCall::Kind kind, int fd) {
@@ -64,20 +71,25 @@ std::vector<FileCall> StopRecordingFileCalls() {
     return std::move(calls);
 }
 
-void FailWritesToFiles(int error) {
+void FailWritesToFiles(int error, int writesFirst) {
     const std::lock_guard lock(guard);
     writeError = error;
+    writesBeforeError = writesFirst;
 }
 
 extern "C" {
 
 ssize_t __wrap_write(int fd, const void* data, size_t size) {
-    int error;
-    {
+    int error = 0;
+    if (S_ISREG(Describe(fd).st_mode)) {
         const std::lock_guard lock(guard);
-        error = writeError;
+        if (writesBeforeError > 0) {
+            --writesBeforeError;
+        } else {
+            error = writeError;
+        }
     }
-    if (error != 0 && S_ISREG(Describe(fd).st_mode)) {
+    if (error != 0) {
         errno = error;
         return -1;
     }
@@ -96,10 +108,7 @@ int __wrap_fdatasync(int fd) {
 }
 
 int __wrap_rename(const char* from, const char* to) {
-    {
-        const std::lock_guard lock(guard);
-        if (recording) calls.push_back({FileCall::Kind::kRename, 0, 0, false, false, to});
-    }
+    NoteName(FileCall::Kind::kRename, to);
     return __real_rename(from, to);
 }
 
@@ -125,5 +134,13 @@ ssize_t __wrap_pread(int fd, void* data, size_t size, off_t offset) {
     }
     if (action) action();
     return __real_pread(fd, data, size, offset);
+}
+
+// Defined here rather than wrapped: std::filesystem links from inside the standard library,
+// which wrapping at link time does not reach, while a definition in the program takes the place
+// of the system's for every caller.
+int link(const char* from, const char* to) noexcept {
+    NoteName(FileCall::Kind::kLink, to);
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
 }
 }

@@ -1,6 +1,9 @@
 // A file replaced by a save lasts through a power cut only when its bytes are flushed before it
 // gets its name, and the name lasts only when the folder is flushed after. A killed process
-// never loses what the system has cached, so only the order of the calls shows this.
+// never loses what the system has cached, so only the order of the calls shows this. A starting
+// file copied into a per-user folder needs its bytes flushed just the same, or a power cut
+// leaves an empty file that is never copied again; its name may be lost, as a missing file is
+// copied again at the next start.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +15,7 @@
 #include "Fakes.h"
 #include "FileCalls.h"
 #include "HardeningFixture.h"
+#include "app/FileLocations.h"
 #include "scores/HighScores.h"
 #include "settings/SettingsFile.h"
 
@@ -19,10 +23,14 @@ namespace {
 
 struct SaveCase {
     const char* name;
-    const char* fileName;
+    const char* file;  // below the folder
     // Prepares the folder, starts the record and writes the file once.
     std::function<void(const fs::path& folder)> run;
+    std::vector<std::string> steps;
 };
+
+const std::vector<std::string> kReplaced = {"write", "flush the file", "name it",
+                                            "flush the folder"};
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
@@ -31,9 +39,9 @@ class FileCallOrder : public TwoFolders, public ::testing::WithParamInterface<Sa
     // The calls that touch the new file, its name or its folder, as steps: consecutive writes
     // count as one.
     std::vector<std::string> Steps(const std::vector<FileCall>& calls) const {
+        const std::string target = program_ / GetParam().file;
         struct stat folder {};
-        EXPECT_EQ(::stat(program_.c_str(), &folder), 0);
-        const std::string target = program_ / GetParam().fileName;
+        EXPECT_EQ(::stat(fs::path(target).parent_path().c_str(), &folder), 0);
         std::vector<std::string> steps;
         dev_t newDevice = 0;
         ino_t newInode = 0;
@@ -51,7 +59,9 @@ class FileCallOrder : public TwoFolders, public ::testing::WithParamInterface<Sa
                 step = "flush the file";
             } else if (call.kind == FileCall::Kind::kFlush && inFolder) {
                 step = "flush the folder";
-            } else if (call.kind == FileCall::Kind::kRename && call.to == target) {
+            } else if ((call.kind == FileCall::Kind::kRename ||
+                        call.kind == FileCall::Kind::kLink) &&
+                       call.to == target) {
                 step = "name it";
             }
             if (!step.empty() && (steps.empty() || steps.back() != step)) steps.push_back(step);
@@ -60,10 +70,9 @@ class FileCallOrder : public TwoFolders, public ::testing::WithParamInterface<Sa
     }
 };
 
-TEST_P(FileCallOrder, WritesFlushesTheFileNamesItThenFlushesTheFolder) {
+TEST_P(FileCallOrder, FlushesTheFileBeforeItIsNamed) {
     GetParam().run(program_);
-    EXPECT_EQ(Steps(StopRecordingFileCalls()),
-              (std::vector<std::string>{"write", "flush the file", "name it", "flush the folder"}));
+    EXPECT_EQ(Steps(StopRecordingFileCalls()), GetParam().steps);
 }
 
 const SaveCase kSaves[] = {
@@ -75,7 +84,8 @@ const SaveCase kSaves[] = {
          ApplySettings(FirstSettings(), state);
          StartRecordingFileCalls();
          EXPECT_TRUE(file.SaveSettings());
-     }},
+     },
+     kReplaced},
     {"ScoreWrite", "Highscore.dat",
      [](const fs::path& folder) {
          SharedState state;
@@ -86,7 +96,22 @@ const SaveCase kSaves[] = {
          StartRecordingFileCalls();
          scores.RecordHighScore();
          EXPECT_EQ(dialogs.shown.size(), 1u);
-     }},
+     },
+     kReplaced},
+    {"StartingFileCopy",
+     "plokka/plkconfig.ini",
+     [](const fs::path& folder) {
+         const fs::path installed = folder / "installed";
+         fs::create_directory(installed);
+         WriteBytes(installed / "plkconfig.ini", "starting settings");
+         const FileLocations locations =
+             FileLocations::Choose(installed, {"", folder.string(), folder.string()},
+                                   [&](const fs::path& place) { return place != installed; });
+         StartRecordingFileCalls();
+         EXPECT_EQ(locations.Prepare(), std::nullopt);
+         EXPECT_EQ(ReadBytes(folder / "plokka" / "plkconfig.ini"), "starting settings");
+     },
+     {"write", "flush the file", "name it"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Saves, FileCallOrder, ::testing::ValuesIn(kSaves),

@@ -1,6 +1,6 @@
 #!/bin/bash
 # --help and --version print their answer and exit 0 without a display, from a folder of the
-# program's own, in which they leave nothing.
+# program's own, in which they leave nothing; an answer that cannot be written is a failure.
 #   answers_test.sh <program> <version>
 set -u
 work=$(mktemp -d)
@@ -14,10 +14,14 @@ fail() {
 cp "$1" "$work/plokka"
 version=$2
 
-ask() {  # arguments...
+ask_into() {  # output arguments...
+    local output=$1
+    shift
     (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 30 ./plokka "$@") \
-        >"$work/out" 2>"$work/err"
+        >"$output" 2>"$work/err"
 }
+
+ask() { ask_into "$work/out" "$@"; }
 
 ask --help || fail "--help ended with status $?: $(cat "$work/err")"
 [[ "$(head -n1 "$work/out")" == "Usage: plokka [--help | --version]" ]] ||
@@ -28,8 +32,16 @@ grep -q 'plokka(6)' "$work/out" || fail "--help does not point to the man page"
 for arguments in "--version" "--unknown --version" "--version --help"; do
     # shellcheck disable=SC2086
     ask $arguments || fail "$arguments ended with status $?: $(cat "$work/err")"
-    [[ "$(cat "$work/out")" == "plokka $version" ]] || fail "$arguments printed: $(cat "$work/out")"
+    cmp -s "$work/out" <(printf 'plokka %s\n' "$version") ||
+        fail "$arguments printed: $(od -c "$work/out")"
     [[ ! -s "$work/err" ]] || fail "$arguments wrote to stderr: $(cat "$work/err")"
+done
+
+# As to a full disk: the answer is lost, and the status says so.
+for question in --help --version; do
+    ask_into /dev/full "$question"
+    status=$?
+    [[ $status -eq 1 ]] || fail "$question to a full device ended with status $status: $(cat "$work/err")"
 done
 
 [[ "$(ls -A "$work")" == "$(printf 'err\nout\nplokka')" ]] || fail "files were made: $(ls -A "$work")"

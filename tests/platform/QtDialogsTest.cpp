@@ -56,8 +56,8 @@ class QtDialogsTest : public ::testing::Test {
 
     std::filesystem::path Folder() {
         if (folder_.empty()) {
-            char pattern[] = "/tmp/plokka-dialogs-XXXXXX";
-            folder_ = mkdtemp(pattern);
+            std::string pattern = std::filesystem::temp_directory_path() / "plokka-dialogs-XXXXXX";
+            folder_ = mkdtemp(pattern.data());
         }
         return folder_;
     }
