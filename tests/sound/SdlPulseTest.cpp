@@ -333,7 +333,8 @@ TEST_F(PulseSession, AStreamExistsOnlyWhileSomethingIsOpenAndRunsOnlyWhileItSoun
     EXPECT_TRUE(
         RunEventsUntil([&] { return server->Pactl("list short sink-inputs").empty(); }, 30s))
         << server->Streams();
-    EXPECT_GE(std::chrono::steady_clock::now() - effectEnded, SdlAudio::kIdleBeforeClosing);
+    // The idle time is a coarse timer's, which may fire up to 5 % early.
+    EXPECT_GE(std::chrono::steady_clock::now() - effectEnded, SdlAudio::kIdleBeforeClosing * 0.95);
 
     game.sound.StartMusic();
     ASSERT_TRUE(game.music.IsPlaying());
