@@ -1,5 +1,7 @@
-// The audio session against a real sound server: a PulseAudio of the test's own, with a null
-// sink, read back through the server's own tool, pactl.
+// The audio session against real sound servers of the test's own, healthy and failing, read
+// back through the server's own tool, pactl. A server that hangs leaves SDL waiting in one of
+// its threads, and no session of that process calls SDL again: each case needs a process of its
+// own, as CTest gives it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -160,6 +162,17 @@ class PipeWireWithoutSessionManager {
     bool started_ = false;
 };
 
+// The game's sound on the server, as the program wires it.
+struct Game {
+    explicit Game(SharedState& state)
+        : music(audio), waves(audio), sound(state, music, waves, dialogs) {}
+    SdlAudio audio;
+    GameMusic music;
+    SdlWavePlayer waves;
+    FakeDialogs dialogs;
+    Sound sound;
+};
+
 class PipeWireSession : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PipeWireSession, NeitherTheCheckNorPlayWaitsForIt) {
@@ -176,21 +189,17 @@ TEST_P(PipeWireSession, NeitherTheCheckNorPlayWaitsForIt) {
     state.MusicFiles[1] = dir.Write("effect.wav", ToneWav(100ms));
     const auto started = std::chrono::steady_clock::now();
     {
-        SdlAudio audio;
-        GameMusic music(audio);
-        SdlWavePlayer waves(audio);
-        FakeDialogs dialogs;
-        Sound sound(state, music, waves, dialogs);
-        sound.CheckSoundDevice();
+        Game game(state);
+        game.sound.CheckSoundDevice();
         // Through its PulseAudio server it has nowhere to play; SDL's own PipeWire driver may
         // count a device that never opens.
         if (std::string_view(GetParam()) == "pulseaudio") {
-            EXPECT_EQ(dialogs.shown, std::vector<std::string>{"No: No Soung"});
+            EXPECT_EQ(game.dialogs.shown, std::vector<std::string>{"No: No Soung"});
         }
         state.SoundOn = true;
-        sound.StartMusic();
-        sound.PlayEffect(1);
-        sound.PlayEffect(1);
+        game.sound.StartMusic();
+        game.sound.PlayEffect(1);
+        game.sound.PlayEffect(1);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, kNoFreeze);
 }
@@ -209,17 +218,6 @@ class PulseSession : public ::testing::Test {
         state.MusicFiles[0] = dir.Write("music.mid", NotesMidi({{0, 5000}}));
         state.MusicFiles[1] = dir.Write("effect.wav", ToneWav(100ms));
     }
-
-    // The game's sound on the server, as the program wires it.
-    struct Game {
-        explicit Game(SharedState& state)
-            : music(audio), waves(audio), sound(state, music, waves, dialogs) {}
-        SdlAudio audio;
-        GameMusic music;
-        SdlWavePlayer waves;
-        FakeDialogs dialogs;
-        Sound sound;
-    };
 
     ScratchDir dir;
     std::unique_ptr<PulseServer> server;
@@ -255,18 +253,14 @@ TEST_P(FailingPulseServer, CountsAsNoDeviceWithoutWaitingForIt) {
     state.SoundOn = true;
     const auto started = std::chrono::steady_clock::now();
     {
-        SdlAudio audio;
-        GameMusic music(audio);
-        SdlWavePlayer waves(audio);
-        FakeDialogs dialogs;
-        Sound sound(state, music, waves, dialogs);
-        sound.CheckSoundDevice();
-        EXPECT_EQ(dialogs.shown, std::vector<std::string>{"No: No Soung"});
+        Game game(state);
+        game.sound.CheckSoundDevice();
+        EXPECT_EQ(game.dialogs.shown, std::vector<std::string>{"No: No Soung"});
         EXPECT_FALSE(state.SoundOn);
         state.SoundOn = true;
-        sound.StartMusic();
-        sound.PlayEffect(1);
-        EXPECT_FALSE(music.IsOpen());
+        game.sound.StartMusic();
+        game.sound.PlayEffect(1);
+        EXPECT_FALSE(game.music.IsOpen());
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, kNoFreeze);
 }
