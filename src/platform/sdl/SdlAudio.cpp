@@ -27,6 +27,10 @@ constexpr int kBufferFrames = 1024;  // about 23 ms: short enough for effects, s
 constexpr std::chrono::milliseconds kOpenDeadline{750};
 constexpr std::chrono::milliseconds kCloseDeadline{500};
 
+// The server's own answer is waited for less, so that a server that does not answer leaves SDL
+// untouched and is simply taken as no device, well within the deadline of the whole start.
+constexpr std::chrono::milliseconds kServerDeadline{400};
+
 // Runs `call` into SDL on a thread of its own and waits for it until `deadline`: whether it
 // returned by then. A call that has not is left to its thread, which nothing ever waits for, so
 // the call may touch only SDL and what its captures own.
@@ -158,8 +162,8 @@ SdlAudio::SdlAudio() : sdl_(OpenSdlLibrary()) {
     if (!CallWithDeadline(
             *sdl_,
             [sdl = sdl_, started] {
-                *started =
-                    SoundServerIsSafe(kOpenDeadline) && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+                *started = SoundServerIsSafe(kServerDeadline) &&
+                           sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
             },
             kOpenDeadline)) {
         sdlWaitsForServer.store(true);
@@ -192,7 +196,7 @@ bool SdlAudio::Open() {
             *sdl_,
             [sdl = sdl_, opened] {
                 // A server that came back may have come back without an output.
-                if (!SoundServerIsSafe(kOpenDeadline) ||
+                if (!SoundServerIsSafe(kServerDeadline) ||
                     sdl->Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
                     return;
                 }
