@@ -89,6 +89,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Progress goes to the standard error as it was at the start; each figure's own standard error
+# (the shell's notices of the programs that died of a signal, as the measured faults make them)
+# goes to a log of the run's.
+exec 4>&2
+say() { echo "measure: $*" >&4; }
+
 # --- time, processes ------------------------------------------------------------------------
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }  # milliseconds
@@ -205,7 +211,7 @@ wait_for_server() {  # socket
         LC_ALL=C PULSE_SERVER="unix:$1" timeout 2 pactl info 2>/dev/null | grep -q '^Server' && return 0
         sleep 0.05
     done
-    echo "measure: the sound server on $1 did not start" >&2
+    say "the sound server on $1 did not start"
     return 1
 }
 
@@ -343,7 +349,7 @@ median() {
         printf '%s\n' "$@" | sort | uniq -c | awk '{printf "%s%s %s×", (NR > 1 ? ", " : ""), $2, $1}'
     fi
 }
-record() { result[$1,$2]=$3; echo "measure: $2: $1: $3 (runs: ${*:4})" >&2; }
+record() { result[$1,$2]=$3; say "$2: $1: $3 (runs: ${*:4})"; }
 
 # --- the figures ----------------------------------------------------------------------------------
 figure_1() {  # label
@@ -620,9 +626,9 @@ figure_8() {
 for figure in $figures; do
     for label in "${labels[@]}"; do
         case $figure in
-            5) figure_5 "$label" TERM; figure_5 "$label" HUP ;;
+            5) figure_5 "$label" TERM && figure_5 "$label" HUP ;;
             *) "figure_$figure" "$label" ;;
-        esac
+        esac 2>>"$work/notices.log"
     done
 done
 
