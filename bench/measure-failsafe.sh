@@ -491,17 +491,22 @@ render_in_cache() {
     [ -n "$size" ] && echo "$((size / 1000000))MB" || echo none
 }
 
+# A fresh run in a game whose new tune of 25 minutes is being rendered; sets renderer to the
+# renderer's pid, or fails when no render started within 4 s of the game.
+game_rendering() {  # label
+    renderer=""
+    new_run "$1"
+    write_config '#TRUE#' "$work/long.mid" "$work/effect.wav"
+    start_program dummy
+    start_game || return 1
+    for _ in $(seq 200); do renderer=$(renderer_of "$app_pid") && return 0; sleep 0.02; done
+    return 1
+}
+
 figure_5() {  # label signal
     local values=() renders=() renderer ended_at gone_at
     for _ in $(seq "$runs"); do
-        new_run "$1"
-        write_config '#TRUE#' "$work/long.mid" "$work/effect.wav"
-        start_program dummy
-        renderer=""
-        if start_game; then
-            for _ in $(seq 200); do renderer=$(renderer_of "$app_pid") && break; sleep 0.02; done
-        fi
-        if [ -z "$renderer" ]; then
+        if ! game_rendering "$1"; then
             values+=(no-render)
             end_run
             continue
@@ -524,14 +529,7 @@ figure_5() {  # label signal
 figure_6() {
     local values=() renderer
     for _ in $(seq "$runs"); do
-        new_run "$1"
-        write_config '#TRUE#' "$work/long.mid" "$work/effect.wav"
-        start_program dummy
-        renderer=""
-        if start_game; then
-            for _ in $(seq 200); do renderer=$(renderer_of "$app_pid") && break; sleep 0.02; done
-        fi
-        if [ -z "$renderer" ]; then
+        if ! game_rendering "$1"; then
             values+=(no-render)
             end_run
             continue
