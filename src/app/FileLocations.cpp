@@ -36,16 +36,6 @@ fs::path BaseFolder(const std::string& variable, const std::string& home,
     return {};
 }
 
-// Makes the folder and every missing folder above it with mode 0700, as the base directory
-// rules ask. A folder the check refuses gets nothing made in it.
-bool MakeFolders(const fs::path& folder, const FolderCheck& isWritable) {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(folder, error))) return true;
-    const fs::path parent = folder.parent_path();
-    if (parent == folder || !MakeFolders(parent, isWritable) || !isWritable(parent)) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 bool CopyAll(int from, int to) {
     char buffer[16384];
     for (;;) {
@@ -133,7 +123,7 @@ std::optional<fs::path> FileLocations::Prepare() const {
 
 bool FileLocations::PreparePlace(const Place& place) const {
     if (!place.perUser) return programFolderWritable_;
-    if (!MakeFolders(place.folder, isWritable_) || !isWritable_(place.folder)) return false;
+    if (!MakePrivateFolders(place.folder, isWritable_) || !isWritable_(place.folder)) return false;
     CopyIfMissing(programFolder_ / place.fileName, place.folder / place.fileName);
     return true;
 }

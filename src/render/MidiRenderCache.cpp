@@ -24,6 +24,7 @@
 #include "render/Descriptor.h"
 #include "render/PcmWav.h"
 #include "render/RenderCheck.h"
+#include "shared/FileAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -224,17 +225,6 @@ bool MatchesItsCheck(const OpenFolder& folder, const std::string& key, int fd) {
     return AddFile(fd, check) && stored == check.Text() + "\n";
 }
 
-// Makes each missing folder of the path with mode 0700, as the base directory rules ask.
-bool MakeFolders(const fs::path& folder) {
-    fs::path prefix;
-    for (const auto& part : folder) {
-        prefix /= part;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    std::error_code error;
-    return fs::is_directory(folder, error);
-}
-
 }  // namespace
 
 fs::path MusicCacheFolder(const char* xdgCacheHome, const char* home) {
@@ -305,7 +295,7 @@ fs::path MidiRenderCache::CheckOf(const fs::path& render) {
 }
 
 bool MidiRenderCache::Prepare() const {
-    if (!folder_.is_absolute() || !MakeFolders(folder_)) return false;
+    if (!folder_.is_absolute() || !MakePrivateFolders(folder_)) return false;
     const auto folder = OpenFolder::Of(folder_);
     return folder && ::faccessat(folder->Fd(), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }

@@ -98,16 +98,26 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
     return {};
 }
 
-std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, std::string& bytes) {
+namespace {
+
+// How a file longer than the limit is read.
+enum class OverLimit { kReadStart, kRefuse };
+
+// The one reader of files: opened without blocking (a pipe would hold the thread until a writer
+// came) and read only when the opened file is a regular one.
+template <typename Bytes>
+std::error_code ReadRegularFile(const std::filesystem::path& path, size_t limit,
+                                OverLimit overLimit, Bytes& bytes, struct stat& info) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return LastError();
-    struct stat info {};
     std::error_code error;
     if (::fstat(fd, &info) != 0) {
         error = LastError();
     } else if (!S_ISREG(info.st_mode)) {
         error = std::make_error_code(std::errc::invalid_argument);
+    } else if (overLimit == OverLimit::kRefuse && static_cast<uint64_t>(info.st_size) > limit) {
+        error = std::make_error_code(std::errc::file_too_large);
     }
     // The size is only a hint: the file may change while it is read, and the limit holds anyway.
     const size_t wanted = error ? 0 : std::min(limit, static_cast<size_t>(info.st_size));
@@ -125,8 +135,35 @@ std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, s
         }
     }
     ::close(fd);
+    if (!error && overLimit == OverLimit::kRefuse && filled < wanted) {
+        error = std::make_error_code(std::errc::io_error);
+    }
     bytes.resize(error ? 0 : filled);
     return error;
+}
+
+}  // namespace
+
+std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, std::string& bytes) {
+    struct stat info {};
+    return ReadRegularFile(path, limit, OverLimit::kReadStart, bytes, info);
+}
+
+std::error_code ReadWholeFile(const std::filesystem::path& path, size_t limit,
+                              std::vector<uint8_t>& bytes, struct stat& opened) {
+    return ReadRegularFile(path, limit, OverLimit::kRefuse, bytes, opened);
+}
+
+bool MakePrivateFolders(const std::filesystem::path& folder,
+                        const std::function<bool(const std::filesystem::path&)>& mayMakeIn) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, error))) return true;
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent == folder || !MakePrivateFolders(parent, mayMakeIn) ||
+        (mayMakeIn && !mayMakeIn(parent))) {
+        return false;
+    }
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
