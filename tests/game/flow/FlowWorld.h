@@ -10,6 +10,7 @@
 
 #include "Fakes.h"
 #include "game/GameFlow.h"
+#include "game/GameWindowLayout.h"
 #include "platform/Surface.h"
 #include "scores/HighScoreView.h"
 #include "shared/SharedState.h"
@@ -92,11 +93,11 @@ struct FlowWorld {
     FakeHighScoreView frmHighScore{&log};
     Sound sound{state, MMc1, wavePlayer, dialogs};
     // The pixel sizes of the game window's picture boxes.
-    Surface pic1{193, 352};
-    Surface picPrev{81, 81};
-    Surface picpoint{145, 25};
-    Surface PicLevel{57, 33};
-    Surface picLines{57, 33};
+    Surface pic1{kPic1.PixelWidth(), kPic1.PixelHeight()};
+    Surface picPrev{kPicPrev.PixelWidth(), kPicPrev.PixelHeight()};
+    Surface picpoint{kPicpoint.PixelWidth(), kPicpoint.PixelHeight()};
+    Surface picLines{kPicLines.PixelWidth(), kPicLines.PixelHeight()};
+    Surface PicLevel{kPicLevel.PixelWidth(), kPicLevel.PixelHeight()};
     std::function<void()> recordHighScore = [this] { log.push_back("RecordHighScore"); };
     GameFlow flow{
         state, GameSurfaces{pic1, picPrev, picpoint, PicLevel, picLines},
