@@ -12,14 +12,14 @@
 
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
+#include "scores/HighScores.h"
+#include "settings/SettingsFile.h"
 #include "shared/FileAccess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kConfigFileName = "plkconfig.ini";
-constexpr const char* kScoreFileName = "Highscore.dat";
 constexpr const char* kFolderName = "plokka";
 
 std::string Variable(const char* name) {
@@ -77,7 +77,7 @@ void CopyIfMissing(const fs::path& from, const fs::path& to) {
 bool FolderIsWritable(const fs::path& folder) {
     // "/." makes a path that names a file fail as well: it is no folder to put files in. Search
     // permission is needed to reach the files in it, write permission to make and rename them.
-    const fs::path inside = (folder.empty() ? fs::path(".") : folder) / ".";
+    const fs::path inside = FolderOrWorkingDirectory(folder) / ".";
     return ::access(inside.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -96,8 +96,9 @@ FileLocations FileLocations::Choose(const fs::path& programFolder,
     };
     return FileLocations(
         programFolder, writable,
-        place(BaseFolder(variables.configHome, variables.home, ".config"), kConfigFileName),
-        place(BaseFolder(variables.dataHome, variables.home, ".local/share"), kScoreFileName),
+        place(BaseFolder(variables.configHome, variables.home, ".config"), SettingsFile::kFileName),
+        place(BaseFolder(variables.dataHome, variables.home, ".local/share"),
+              HighScores::kFileName),
         MusicPlaces{FindRenderer(programFolder, PLOKKA_RENDERER_FROM_PROGRAM),
                     MusicCacheFolder(variables.cacheHome.c_str(), variables.home.c_str()),
                     GameSoundfont(variables.soundfonts.c_str(), variables.forceSoundfonts)},

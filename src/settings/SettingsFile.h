@@ -14,6 +14,8 @@ class SettingsFile {
   public:
     SettingsFile(SharedState& state, std::filesystem::path folder, Dialogs& dialogs);
 
+    static constexpr const char* kFileName = "plkconfig.ini";
+
     // Reads all seventeen settings. False on any failure (no file, too few items, a value out
     // of range or not of its kind); the settings read before the failure keep their new values.
     bool LoadSettings();

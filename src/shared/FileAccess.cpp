@@ -24,7 +24,7 @@ mode_t ModeFor(const std::filesystem::path& path) {
 // the replacement fail, since the new file is already in place.
 void FlushFolder(const std::filesystem::path& folder) {
     const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(FolderOrWorkingDirectory(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -33,7 +33,7 @@ void FlushFolder(const std::filesystem::path& folder) {
 // Opens the new file's data without a name in the folder, where the file system allows it, so a
 // save cut short by a crash leaves nothing behind. The name is given only just before the rename.
 int OpenUnnamed(const std::filesystem::path& folder) {
-    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::open(FolderOrWorkingDirectory(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 std::error_code NameUnnamed(int fd, const std::string& name) {
@@ -166,8 +166,13 @@ bool MakePrivateFolders(const std::filesystem::path& folder,
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+std::filesystem::path FolderOrWorkingDirectory(const std::filesystem::path& folder) {
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    std::filesystem::path absolute =
+        std::filesystem::absolute(FolderOrWorkingDirectory(folder), error);
     return error ? folder : absolute;
 }

@@ -47,6 +47,9 @@ std::error_code ReadWholeFile(const std::filesystem::path& path, size_t limit,
 bool MakePrivateFolders(const std::filesystem::path& folder,
                         const std::function<bool(const std::filesystem::path&)>& mayMakeIn = {});
 
+// The folder as the system is to be given it: an empty folder stands for the working directory.
+std::filesystem::path FolderOrWorkingDirectory(const std::filesystem::path& folder);
+
 // The folder as an absolute path, so a later change of the working directory (the file dialog
 // may make one) does not move the files in it; the folder as given when that cannot be known.
 std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder);
