@@ -80,8 +80,7 @@ frmGame::frmGame(SharedState& state, Sound& sound, MusicPlayer& MMc1, HighScores
                                    GameSurfaces{pic1Surface_, picPrevSurface_, picpointSurface_,
                                                 PicLevelSurface_, picLinesSurface_},
                                    GameServices{tmrDrop_, MMc1, sound, dialogs, self, frmHighScore,
-                                                [&highScores] { highScores.RecordHighScore(); },
-                                                [this] { pic1_->setFocus(); }});
+                                                highScores, [this] { pic1_->setFocus(); }});
     pic1_->SetKeyDownHandler([this](int16_t keyCode) { flow_->KeyDown(keyCode); });
     connect(cmdEnd_, &QPushButton::clicked, this, [this] { flow_->End(); });
     connect(cmdPause_, &QPushButton::clicked, this, [this] { flow_->Pause(); });

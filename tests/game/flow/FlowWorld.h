@@ -13,6 +13,7 @@
 #include "game/GameWindowLayout.h"
 #include "platform/Surface.h"
 #include "scores/HighScoreView.h"
+#include "scores/HighScores.h"
 #include "shared/SharedState.h"
 #include "sound/Sound.h"
 
@@ -98,9 +99,9 @@ struct FlowWorld {
     Surface picpoint{kPicpoint.PixelWidth(), kPicpoint.PixelHeight()};
     Surface picLines{kPicLines.PixelWidth(), kPicLines.PixelHeight()};
     Surface PicLevel{kPicLevel.PixelWidth(), kPicLevel.PixelHeight()};
-    std::function<void()> recordHighScore = [this] { log.push_back("RecordHighScore"); };
-    GameFlow flow{
-        state, GameSurfaces{pic1, picPrev, picpoint, PicLevel, picLines},
-        GameServices{tmrDrop, MMc1, sound, dialogs, frmGame, frmHighScore,
-                     [this] { recordHighScore(); }, [this] { log.push_back("focus pic1"); }}};
+    // In memory only, unless a test opens a file for it.
+    HighScores highScores{state, dialogs};
+    GameFlow flow{state, GameSurfaces{pic1, picPrev, picpoint, PicLevel, picLines},
+                  GameServices{tmrDrop, MMc1, sound, dialogs, frmGame, frmHighScore, highScores,
+                               [this] { log.push_back("focus pic1"); }}};
 };
