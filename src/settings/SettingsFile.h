@@ -7,7 +7,8 @@
 #include "shared/FileAccess.h"
 #include "shared/SharedState.h"
 
-// The player's settings and plkconfig.ini, the file in the program's folder that keeps them.
+// The player's settings and plkconfig.ini, the file that keeps them, in the folder FileLocations
+// chose (beside the program, or the player's own configuration folder).
 // The folder is fixed when the object is made: a later change of the working directory (the
 // file dialog may make one) does not move the file.
 class SettingsFile {
