@@ -129,15 +129,13 @@ struct Survey {
 };
 
 bool IsAbandoned(const struct stat& info) {
-    return std::time(nullptr) - info.st_mtim.tv_sec >
-           std::chrono::seconds(kAbandonedAfter).count();
+    return std::time(nullptr) - info.st_mtim.tv_sec > std::chrono::seconds(kAbandonedAfter).count();
 }
 
 // Whether a render of the lock's key is being made, by this process or another: its maker
 // holds the lock for as long as it runs. A lock no one holds that has not been taken for an
 // hour is removed when `tidy`.
-bool IsHeld(const OpenFolder& folder, const std::string& file, const struct stat& info,
-            bool tidy) {
+bool IsHeld(const OpenFolder& folder, const std::string& file, const struct stat& info, bool tidy) {
     const Descriptor lock = folder.OpenRegular(file);
     if (!lock) return false;
     if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
@@ -188,9 +186,8 @@ Survey SurveyOf(const OpenFolder& folder, bool tidy, const std::string& ownKey =
 void Evict(const OpenFolder& folder, std::vector<StoredRender> renders, uint64_t budget) {
     uint64_t total = 0;
     for (const auto& render : renders) total += render.bytes;
-    std::sort(renders.begin(), renders.end(), [](const StoredRender& a, const StoredRender& b) {
-        return Earlier(a.used, b.used);
-    });
+    std::sort(renders.begin(), renders.end(),
+              [](const StoredRender& a, const StoredRender& b) { return Earlier(a.used, b.used); });
     for (const auto& render : renders) {
         if (total <= budget) break;
         if (folder.RemoveRegular(render.key + std::string(kRenderSuffix))) {
@@ -313,8 +310,7 @@ std::optional<fs::path> MidiRenderCache::Find(const std::string& key, uint64_t f
     const std::pair<std::string, uint64_t> checked{key, info.st_ino};
     const bool whole =
         static_cast<uint64_t>(info.st_size) == PcmWavFileSize(frames) &&
-        ::pread(fd.Get(), header.data(), header.size(), 0) ==
-            static_cast<ssize_t>(header.size()) &&
+        ::pread(fd.Get(), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size()) &&
         IsPcmWavHeader(header, frames, sampleRate) &&
         (checked_.contains(checked) || MatchesItsCheck(*folder, key, fd.Get()));
     if (!whole) {
@@ -340,8 +336,7 @@ RenderSlot::~RenderSlot() {
     if (lock_ >= 0) ::close(lock_);
 }
 
-std::optional<RenderSlot> MidiRenderCache::MakeRoom(const std::string& key,
-                                                    uint64_t frames) const {
+std::optional<RenderSlot> MidiRenderCache::MakeRoom(const std::string& key, uint64_t frames) const {
     const uint64_t bytes = PcmWavFileSize(frames);
     if (!IsKey(key) || frames > limitBytes_ / kPcmWavBytesPerFrame || bytes > limitBytes_ ||
         !Prepare()) {
