@@ -124,7 +124,8 @@ std::error_code ReadRegularFile(const std::filesystem::path& path, size_t limit,
     bytes.resize(wanted);
     size_t filled = 0;
     while (!error && filled < wanted) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, wanted - filled);
+        const ssize_t got =
+            ::pread(fd, bytes.data() + filled, wanted - filled, static_cast<off_t>(filled));
         if (got < 0) {
             if (errno == EINTR) continue;
             error = LastError();
