@@ -16,7 +16,7 @@ test_packages=(
   qt6-base-private-dev
   xvfb xauth xdotool x11-utils imagemagick weston
   desktop-file-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   dpkg-dev debhelper lintian appstream
   pulseaudio pulseaudio-utils pipewire pipewire-pulse
   at-spi2-core python3-pyatspi dbus-daemon

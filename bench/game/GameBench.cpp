@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/Drop.h"
+#include "game/GameWindowLayout.h"
 #include "game/Moves.h"
 #include "game/Panels.h"
 #include "game/Playfield.h"
@@ -42,10 +43,10 @@ constexpr int32_t kStack = 0x00A0A0;
 
 struct Game {
     Surface pic1;
-    Surface picPrev{81, 81};
-    Surface picpoint{145, 25};
-    Surface picLines{57, 33};
-    Surface PicLevel{57, 33};
+    Surface picPrev{kPicPrev.PixelWidth(), kPicPrev.PixelHeight()};
+    Surface picpoint{kPicpoint.PixelWidth(), kPicpoint.PixelHeight()};
+    Surface picLines{kPicLines.PixelWidth(), kPicLines.PixelHeight()};
+    Surface PicLevel{kPicLevel.PixelWidth(), kPicLevel.PixelHeight()};
     SharedState state;
     IdleTimer tmrDrop;
     SilentEvents events;
@@ -53,7 +54,7 @@ struct Game {
     Drop drop{state, playfield, GamePanels{picpoint, picLines, PicLevel}, tmrDrop, events};
     Moves moves{state, playfield, drop};
 
-    explicit Game(int factor) : pic1(193 * factor, 352 * factor) {
+    explicit Game(int factor) : pic1(kPic1.PixelWidth() * factor, kPic1.PixelHeight() * factor) {
         pic1.SetScale(100, 210);
         picPrev.SetScale(4, 4);
         pic1.SetBackColor(kBackground);

@@ -21,8 +21,8 @@
 
 #include "Fakes.h"
 #include "SoundFiles.h"
-#include "platform/sdl/SdlAudio.h"
 #include "app/GameMusic.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "sound/Sound.h"
 

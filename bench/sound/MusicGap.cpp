@@ -15,9 +15,9 @@
 
 #include "Fakes.h"
 #include "SoundFiles.h"
+#include "app/GameMusic.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/sdl/SdlAudio.h"
-#include "app/GameMusic.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "render/MidiRenders.h"
 #include "sound/Sound.h"

@@ -11,9 +11,9 @@
 
 #include "Fakes.h"
 #include "SoundFiles.h"
+#include "app/GameMusic.h"
 #include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
-#include "app/GameMusic.h"
 #include "platform/sdl/SdlWavePlayer.h"
 #include "sound/Sound.h"
 

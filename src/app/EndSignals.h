@@ -20,5 +20,5 @@ class EndSignals {
   private:
     int readEnd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction previous_[2] {};
+    struct sigaction previous_[2]{};
 };

@@ -12,14 +12,14 @@
 
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
+#include "scores/HighScores.h"
+#include "settings/SettingsFile.h"
 #include "shared/FileAccess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kConfigFileName = "plkconfig.ini";
-constexpr const char* kScoreFileName = "Highscore.dat";
 constexpr const char* kFolderName = "plokka";
 
 std::string Variable(const char* name) {
@@ -34,16 +34,6 @@ fs::path BaseFolder(const std::string& variable, const std::string& home,
     if (fs::path(variable).is_absolute()) return variable;
     if (fs::path(home).is_absolute()) return fs::path(home) / defaultBelowHome;
     return {};
-}
-
-// Makes the folder and every missing folder above it with mode 0700, as the base directory
-// rules ask. A folder the check refuses gets nothing made in it.
-bool MakeFolders(const fs::path& folder, const FolderCheck& isWritable) {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(folder, error))) return true;
-    const fs::path parent = folder.parent_path();
-    if (parent == folder || !MakeFolders(parent, isWritable) || !isWritable(parent)) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 bool CopyAll(int from, int to) {
@@ -87,7 +77,7 @@ void CopyIfMissing(const fs::path& from, const fs::path& to) {
 bool FolderIsWritable(const fs::path& folder) {
     // "/." makes a path that names a file fail as well: it is no folder to put files in. Search
     // permission is needed to reach the files in it, write permission to make and rename them.
-    const fs::path inside = (folder.empty() ? fs::path(".") : folder) / ".";
+    const fs::path inside = FolderOrWorkingDirectory(folder) / ".";
     return ::access(inside.c_str(), W_OK | X_OK) == 0;
 }
 
@@ -106,8 +96,9 @@ FileLocations FileLocations::Choose(const fs::path& programFolder,
     };
     return FileLocations(
         programFolder, writable,
-        place(BaseFolder(variables.configHome, variables.home, ".config"), kConfigFileName),
-        place(BaseFolder(variables.dataHome, variables.home, ".local/share"), kScoreFileName),
+        place(BaseFolder(variables.configHome, variables.home, ".config"), SettingsFile::kFileName),
+        place(BaseFolder(variables.dataHome, variables.home, ".local/share"),
+              HighScores::kFileName),
         MusicPlaces{FindRenderer(programFolder, PLOKKA_RENDERER_FROM_PROGRAM),
                     MusicCacheFolder(variables.cacheHome.c_str(), variables.home.c_str()),
                     GameSoundfont(variables.soundfonts.c_str(), variables.forceSoundfonts)},
@@ -133,7 +124,7 @@ std::optional<fs::path> FileLocations::Prepare() const {
 
 bool FileLocations::PreparePlace(const Place& place) const {
     if (!place.perUser) return programFolderWritable_;
-    if (!MakeFolders(place.folder, isWritable_) || !isWritable_(place.folder)) return false;
+    if (!MakePrivateFolders(place.folder, isWritable_) || !isWritable_(place.folder)) return false;
     CopyIfMissing(programFolder_ / place.fileName, place.folder / place.fileName);
     return true;
 }

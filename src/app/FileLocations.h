@@ -17,9 +17,9 @@ bool FolderIsWritable(const std::filesystem::path& folder);
 
 // The environment variables that name the player's own folders, each empty when unset.
 struct UserFolderVariables {
-    std::string home;        // HOME
-    std::string configHome;  // XDG_CONFIG_HOME
-    std::string dataHome;    // XDG_DATA_HOME
+    std::string home;         // HOME
+    std::string configHome;   // XDG_CONFIG_HOME
+    std::string dataHome;     // XDG_DATA_HOME
     std::string cacheHome{};  // XDG_CACHE_HOME
     // The soundfonts the mixer is given: SDL_SOUNDFONTS, and whether SDL_FORCE_SOUNDFONTS is 1.
     std::string soundfonts{};

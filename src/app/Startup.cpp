@@ -1,15 +1,8 @@
 #include "app/Startup.h"
 
 #include <string>
-#include <system_error>
 
-namespace {
-
-std::filesystem::path OrWorkingDirectory(const std::filesystem::path& folder) {
-    return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
-}  // namespace
+#include "shared/FileAccess.h"
 
 Startup::Startup(SharedState& state, HighScores& highScores, SettingsFile& settings, Sound& sound,
                  Dialogs& dialogs, FileLocations locations)
@@ -21,9 +14,7 @@ Startup::Startup(SharedState& state, HighScores& highScores, SettingsFile& setti
       locations_(std::move(locations)) {}
 
 std::string Startup::FolderMessage(const std::filesystem::path& folder) {
-    std::error_code ignored;
-    std::filesystem::path shown = std::filesystem::absolute(OrWorkingDirectory(folder), ignored);
-    if (shown.empty()) shown = OrWorkingDirectory(folder);
+    const std::filesystem::path shown = AbsoluteFolder(FolderOrWorkingDirectory(folder));
     return "Plokka cannot write to " + shown.lexically_normal().string() +
            ", so your settings and high scores will not be kept after you quit Plokka.\n\n"
            "Make that folder writable, or install Plokka in a folder of your own, to keep them.";

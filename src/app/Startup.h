@@ -12,12 +12,13 @@
 
 // The main menu's load: everything that persists between runs is read here, once per run.
 //
-// The random source is seeded from the clock, Highscore.dat is opened and kept open, the
-// settings are read from plkconfig.ini and the sound device is checked. When the settings cannot
-// be read the recovery writes default settings instead, and the device check is skipped (the
-// defaults have sound off). A high-score file that cannot be opened does not run the recovery:
-// the table stays blank in memory and a good plkconfig.ini is kept. When the recovery cannot
-// write the file the run goes on with the defaults in memory.
+// The random source is seeded from the clock, the table is read from Highscore.dat (a folder
+// without one gets a file holding a blank table; the file is reached through its path at every
+// later use), the settings are read from plkconfig.ini and the sound device is checked. When the
+// settings cannot be read the recovery writes default settings instead, and the device check is
+// skipped (the defaults have sound off). A high-score file that cannot be read does not run the
+// recovery: the table stays blank in memory and a good plkconfig.ini is kept. When the recovery
+// cannot write the file the run goes on with the defaults in memory.
 //
 // The files' folders are made ready first (see FileLocations). When a file has no folder it may
 // write, the game still runs on what could be read, and the load ends by telling the player

@@ -82,7 +82,7 @@ void GameFlow::EndOfGame() {
     services_.MMc1.Command("stop");
     PlayEffect(kGameOverEffect);
     services_.dialogs.Message("Game Over", "Loser");
-    if (services_.RecordHighScore) services_.RecordHighScore();
+    services_.highScores.RecordHighScore();
     if (services_.dialogs.AskYesNo("Play again?", "Continue")) {
         ResetGame();
         services_.tmrDrop.Start();

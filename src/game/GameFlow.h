@@ -13,6 +13,7 @@
 #include "platform/Timer.h"
 #include "platform/Window.h"
 #include "scores/HighScoreView.h"
+#include "scores/HighScores.h"
 #include "shared/SharedState.h"
 #include "sound/Sound.h"
 
@@ -26,8 +27,8 @@ struct GameSurfaces {
 };
 
 // What the course of a game reaches outside the well: the drop timer, the music player and the
-// sounds, the modal boxes, the game window itself, the high-score window and table, and a way
-// to give the well the keyboard focus.
+// sounds, the modal boxes, the game window itself, the high-score window, the table each finished
+// game is entered into when it beats entry 15, and a way to give the well the keyboard focus.
 struct GameServices {
     Timer& tmrDrop;
     MusicPlayer& MMc1;
@@ -35,8 +36,7 @@ struct GameServices {
     Dialogs& dialogs;
     Window& frmGame;
     HighScoreView& frmHighScore;
-    // Enters the finished game into the high-score table when it beats entry 15.
-    std::function<void()> RecordHighScore;
+    HighScores& highScores;
     std::function<void()> FocusPlayfield;
 };
 

@@ -24,6 +24,7 @@
 #include "render/Descriptor.h"
 #include "render/PcmWav.h"
 #include "render/RenderCheck.h"
+#include "shared/FileAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -128,15 +129,13 @@ struct Survey {
 };
 
 bool IsAbandoned(const struct stat& info) {
-    return std::time(nullptr) - info.st_mtim.tv_sec >
-           std::chrono::seconds(kAbandonedAfter).count();
+    return std::time(nullptr) - info.st_mtim.tv_sec > std::chrono::seconds(kAbandonedAfter).count();
 }
 
 // Whether a render of the lock's key is being made, by this process or another: its maker
 // holds the lock for as long as it runs. A lock no one holds that has not been taken for an
 // hour is removed when `tidy`.
-bool IsHeld(const OpenFolder& folder, const std::string& file, const struct stat& info,
-            bool tidy) {
+bool IsHeld(const OpenFolder& folder, const std::string& file, const struct stat& info, bool tidy) {
     const Descriptor lock = folder.OpenRegular(file);
     if (!lock) return false;
     if (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
@@ -187,9 +186,8 @@ Survey SurveyOf(const OpenFolder& folder, bool tidy, const std::string& ownKey =
 void Evict(const OpenFolder& folder, std::vector<StoredRender> renders, uint64_t budget) {
     uint64_t total = 0;
     for (const auto& render : renders) total += render.bytes;
-    std::sort(renders.begin(), renders.end(), [](const StoredRender& a, const StoredRender& b) {
-        return Earlier(a.used, b.used);
-    });
+    std::sort(renders.begin(), renders.end(),
+              [](const StoredRender& a, const StoredRender& b) { return Earlier(a.used, b.used); });
     for (const auto& render : renders) {
         if (total <= budget) break;
         if (folder.RemoveRegular(render.key + std::string(kRenderSuffix))) {
@@ -222,17 +220,6 @@ bool MatchesItsCheck(const OpenFolder& folder, const std::string& key, int fd) {
     stored.resize(static_cast<size_t>(got));
     RenderCheck check;
     return AddFile(fd, check) && stored == check.Text() + "\n";
-}
-
-// Makes each missing folder of the path with mode 0700, as the base directory rules ask.
-bool MakeFolders(const fs::path& folder) {
-    fs::path prefix;
-    for (const auto& part : folder) {
-        prefix /= part;
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    std::error_code error;
-    return fs::is_directory(folder, error);
 }
 
 }  // namespace
@@ -305,7 +292,7 @@ fs::path MidiRenderCache::CheckOf(const fs::path& render) {
 }
 
 bool MidiRenderCache::Prepare() const {
-    if (!folder_.is_absolute() || !MakeFolders(folder_)) return false;
+    if (!folder_.is_absolute() || !MakePrivateFolders(folder_)) return false;
     const auto folder = OpenFolder::Of(folder_);
     return folder && ::faccessat(folder->Fd(), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
@@ -323,8 +310,7 @@ std::optional<fs::path> MidiRenderCache::Find(const std::string& key, uint64_t f
     const std::pair<std::string, uint64_t> checked{key, info.st_ino};
     const bool whole =
         static_cast<uint64_t>(info.st_size) == PcmWavFileSize(frames) &&
-        ::pread(fd.Get(), header.data(), header.size(), 0) ==
-            static_cast<ssize_t>(header.size()) &&
+        ::pread(fd.Get(), header.data(), header.size(), 0) == static_cast<ssize_t>(header.size()) &&
         IsPcmWavHeader(header, frames, sampleRate) &&
         (checked_.contains(checked) || MatchesItsCheck(*folder, key, fd.Get()));
     if (!whole) {
@@ -350,8 +336,7 @@ RenderSlot::~RenderSlot() {
     if (lock_ >= 0) ::close(lock_);
 }
 
-std::optional<RenderSlot> MidiRenderCache::MakeRoom(const std::string& key,
-                                                    uint64_t frames) const {
+std::optional<RenderSlot> MidiRenderCache::MakeRoom(const std::string& key, uint64_t frames) const {
     const uint64_t bytes = PcmWavFileSize(frames);
     if (!IsKey(key) || frames > limitBytes_ / kPcmWavBytesPerFrame || bytes > limitBytes_ ||
         !Prepare()) {

@@ -54,7 +54,6 @@ std::string RenderKey(std::span<const uint8_t> midi, const RenderSettings& setti
 // Whether `key` has the form RenderKey gives: 16 hexadecimal digits, '-', 16 more.
 bool IsKey(std::string_view key);
 
-
 // The making of one render: while the slot lives, or a process it gave its lock to, no other
 // cache, in this process or another, makes a render of the same key, and every cache counts the
 // room the render will take as taken.

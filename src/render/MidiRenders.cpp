@@ -53,11 +53,11 @@ std::optional<std::filesystem::path> MidiRenders::Rendered(std::span<const uint8
     // The renderer is given the very bytes the key was made of, not the file's name, so a file
     // changed meanwhile cannot be stored under the old content's key. It holds the slot's lock
     // for as long as it runs, and no longer.
-    if (!process_.Start({renderer_.string(), "--soundfont", settings_.soundfont.string(), "--rate",
-                         std::to_string(settings_.sampleRate), "--check",
-                         MidiRenderCache::CheckOf(slot->Path()).string(), "-",
-                         slot->Path().string()},
-                        midi, slot->Lock())) {
+    if (!process_.Start(
+            {renderer_.string(), "--soundfont", settings_.soundfont.string(), "--rate",
+             std::to_string(settings_.sampleRate), "--check",
+             MidiRenderCache::CheckOf(slot->Path()).string(), "-", slot->Path().string()},
+            midi, slot->Lock())) {
         failedKeys_.insert(key);
         return std::nullopt;
     }

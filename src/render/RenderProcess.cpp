@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "render/Descriptor.h"
+#include "shared/FileAccess.h"
 
 extern char** environ;
 
@@ -27,16 +28,6 @@ constexpr int kRenderNiceness = 19;
 // The child's descriptors are copied from these, above any the child's own will take.
 constexpr int kAboveChildDescriptors = 10;
 constexpr int kKeptDescriptor = 3;
-
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes = bytes.subspan(static_cast<size_t>(written));
-    }
-    return true;
-}
 
 // A copy of `fd` above the child's standard descriptors and the kept one, so that moving one
 // into place never overwrites another still to be moved.
@@ -116,7 +107,9 @@ bool RenderProcess::Start(const std::vector<std::string>& argv, std::span<const 
     // A file in memory takes the whole input at once, where a pipe would block the parent once
     // it held more than the child had read.
     const Descriptor memory(::memfd_create("render-input", MFD_CLOEXEC));
-    if (!memory || !WriteAll(memory.Get(), input) || ::lseek(memory.Get(), 0, SEEK_SET) != 0) {
+    if (!memory ||
+        WriteAll(memory.Get(), {reinterpret_cast<const char*>(input.data()), input.size()}) ||
+        ::lseek(memory.Get(), 0, SEEK_SET) != 0) {
         return false;
     }
     const Descriptor devNull(::open("/dev/null", O_WRONLY | O_CLOEXEC));

@@ -12,9 +12,7 @@ constexpr int32_t kLightBlue = 128 | (128 << 8) | (255 << 16);
 }  // namespace
 
 HighScoreWindow::HighScoreWindow(const SharedState& state, Window& window, Actions actions)
-    : state_(state),
-      window_(window),
-      actions_(std::move(actions)) {}
+    : state_(state), window_(window), actions_(std::move(actions)) {}
 
 Surface& HighScoreWindow::List() {
     // Not made with the window's logic, which the program builds before its title window

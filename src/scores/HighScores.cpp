@@ -49,7 +49,7 @@ HighScores::HighScores(SharedState& state, Dialogs& dialogs, LockWait lockWait)
     : state_(state), dialogs_(dialogs), lockWait_(std::move(lockWait)) {}
 
 bool HighScores::OpenScoreFile(const std::filesystem::path& folder) {
-    path_ = AbsoluteFolder(folder.empty() ? "." : folder) / "Highscore.dat";
+    path_ = AbsoluteFolder(folder) / kFileName;
     stored_ = ScoreTable{};
     unsaved_.clear();
     StoredTable stored = ReadStoredTable(path_);

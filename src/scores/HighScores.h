@@ -23,6 +23,8 @@ class HighScores {
     // `lockWait` is how the copy waits while another copy writes the file.
     HighScores(SharedState& state, Dialogs& dialogs, LockWait lockWait = {});
 
+    static constexpr const char* kFileName = "Highscore.dat";
+
     // Loads Scores from Highscore.dat in the folder, which is fixed from now on. A missing file,
     // or one of any length but 345 bytes, holds no table: it is given a blank one. A Highscore.dat
     // that is a link is read through, then replaced by a file of the program's own holding the

@@ -5,28 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "shared/FileAccess.h"
 
 namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
-
-// The whole record from offset 0, a piece at a time as the system allows. A file that ends
-// early (cut meanwhile by another program) counts as an input error.
-std::error_code ReadRecord(int fd, ScoreRecord& record) {
-    std::size_t done = 0;
-    while (done < record.size()) {
-        const ssize_t n =
-            ::pread(fd, record.data() + done, record.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return LastError();
-        if (n == 0) return std::make_error_code(std::errc::io_error);
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -102,28 +91,22 @@ StoredTable ReadStoredTable(const std::filesystem::path& path) {
         stored.refusal = LastError();
     }
 
-    // A link is read through; its target is read only when it is a file of the record's length,
-    // so a huge file is never read and a pipe never blocks.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (!stored.isLink) {
-            stored.refusal = LastError();
-            stored.unreadable = true;
-        }
-        return stored;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_size == static_cast<off_t>(kScoreFileSize)) {
+    // A link is read through. Only a file of the record's length gives a table; a larger one is
+    // not read and a pipe never blocks. What opened and then failed to read is unreadable, and so
+    // is a file that could not be opened at all, unless a link led to it.
+    std::vector<uint8_t> bytes;
+    struct stat opened {};
+    const std::error_code error = ReadWholeFile(path, kScoreFileSize, bytes, opened);
+    const bool wasOpened = opened.st_mode != 0;
+    const bool holdsRecord =
+        S_ISREG(opened.st_mode) && opened.st_size == static_cast<off_t>(kScoreFileSize);
+    if (!error && holdsRecord) {
         ScoreRecord record;
-        const std::error_code error = ReadRecord(fd, record);
-        if (!error) {
-            stored.record = record;
-        } else if (!stored.isLink) {
-            stored.refusal = error;
-            stored.unreadable = true;
-        }
+        std::copy(bytes.begin(), bytes.end(), record.begin());
+        stored.record = record;
+    } else if (error && (!wasOpened || holdsRecord) && !stored.isLink) {
+        stored.refusal = error;
+        stored.unreadable = true;
     }
-    ::close(fd);
     return stored;
 }

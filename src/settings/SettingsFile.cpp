@@ -1,6 +1,5 @@
 #include "settings/SettingsFile.h"
 
-#include <array>
 #include <string>
 #include <system_error>
 
@@ -9,12 +8,7 @@
 
 namespace {
 
-constexpr const char* kFileName = "plkconfig.ini";
 constexpr const char* kNotSavedTitle = "Settings not saved";
-
-// The names the options window gives the sound-file slots, so a message can point at one.
-constexpr std::array<const char*, 6> kSlotNames = {"Background Music", "Single", "Double",
-                                                   "Triple",           "Plokka", "Game Over"};
 
 }  // namespace
 
@@ -42,7 +36,7 @@ bool SettingsFile::SaveSettings() {
     if (const auto slot = UnstorableMusicFile(settings)) {
         dialogs_.Message(std::string("The settings were not saved: the name of the sound file "
                                      "for \"") +
-                             kSlotNames[*slot] +
+                             kSoundSlotLabels[*slot] +
                              "\" contains a double quote or a line break, which the settings "
                              "file cannot hold.\n\nChoose a file whose name has neither, then "
                              "save again.",

@@ -7,12 +7,15 @@
 #include "shared/FileAccess.h"
 #include "shared/SharedState.h"
 
-// The player's settings and plkconfig.ini, the file in the program's folder that keeps them.
+// The player's settings and plkconfig.ini, the file that keeps them, in the folder FileLocations
+// chose (beside the program, or the player's own configuration folder).
 // The folder is fixed when the object is made: a later change of the working directory (the
 // file dialog may make one) does not move the file.
 class SettingsFile {
   public:
     SettingsFile(SharedState& state, std::filesystem::path folder, Dialogs& dialogs);
+
+    static constexpr const char* kFileName = "plkconfig.ini";
 
     // Reads all seventeen settings. False on any failure (no file, too few items, a value out
     // of range or not of its kind); the settings read before the failure keep their new values.

@@ -16,6 +16,11 @@ struct Settings {
     std::array<int16_t, 2> RotateKeys{90, 88};
 };
 
+// What the options window calls the sound-file slots, in the order of MusicFiles; a message
+// about a slot's file names it so.
+inline constexpr std::array<const char*, 6> kSoundSlotLabels = {
+    "Background Music", "Single", "Double", "Triple", "Plokka", "Game Over"};
+
 Settings SettingsOf(const SharedState& state);
 void ApplySettings(const Settings& settings, SharedState& state);
 

@@ -24,7 +24,7 @@ mode_t ModeFor(const std::filesystem::path& path) {
 // the replacement fail, since the new file is already in place.
 void FlushFolder(const std::filesystem::path& folder) {
     const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(FolderOrWorkingDirectory(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -33,7 +33,7 @@ void FlushFolder(const std::filesystem::path& folder) {
 // Opens the new file's data without a name in the folder, where the file system allows it, so a
 // save cut short by a crash leaves nothing behind. The name is given only just before the rename.
 int OpenUnnamed(const std::filesystem::path& folder) {
-    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return ::open(FolderOrWorkingDirectory(folder).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
 std::error_code NameUnnamed(int fd, const std::string& name) {
@@ -98,23 +98,34 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
     return {};
 }
 
-std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, std::string& bytes) {
+namespace {
+
+// How a file longer than the limit is read.
+enum class OverLimit { kReadStart, kRefuse };
+
+// The one reader of files: opened without blocking (a pipe would hold the thread until a writer
+// came) and read only when the opened file is a regular one.
+template <typename Bytes>
+std::error_code ReadRegularFile(const std::filesystem::path& path, size_t limit,
+                                OverLimit overLimit, Bytes& bytes, struct stat& info) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return LastError();
-    struct stat info {};
     std::error_code error;
     if (::fstat(fd, &info) != 0) {
         error = LastError();
     } else if (!S_ISREG(info.st_mode)) {
         error = std::make_error_code(std::errc::invalid_argument);
+    } else if (overLimit == OverLimit::kRefuse && static_cast<uint64_t>(info.st_size) > limit) {
+        error = std::make_error_code(std::errc::file_too_large);
     }
     // The size is only a hint: the file may change while it is read, and the limit holds anyway.
     const size_t wanted = error ? 0 : std::min(limit, static_cast<size_t>(info.st_size));
     bytes.resize(wanted);
     size_t filled = 0;
     while (!error && filled < wanted) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, wanted - filled);
+        const ssize_t got =
+            ::pread(fd, bytes.data() + filled, wanted - filled, static_cast<off_t>(filled));
         if (got < 0) {
             if (errno == EINTR) continue;
             error = LastError();
@@ -125,12 +136,44 @@ std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, s
         }
     }
     ::close(fd);
+    if (!error && overLimit == OverLimit::kRefuse && filled < wanted) {
+        error = std::make_error_code(std::errc::io_error);
+    }
     bytes.resize(error ? 0 : filled);
     return error;
 }
 
+}  // namespace
+
+std::error_code ReadFileStart(const std::filesystem::path& path, size_t limit, std::string& bytes) {
+    struct stat info {};
+    return ReadRegularFile(path, limit, OverLimit::kReadStart, bytes, info);
+}
+
+std::error_code ReadWholeFile(const std::filesystem::path& path, size_t limit,
+                              std::vector<uint8_t>& bytes, struct stat& opened) {
+    return ReadRegularFile(path, limit, OverLimit::kRefuse, bytes, opened);
+}
+
+bool MakePrivateFolders(const std::filesystem::path& folder,
+                        const std::function<bool(const std::filesystem::path&)>& mayMakeIn) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder, error))) return true;
+    const std::filesystem::path parent = folder.parent_path();
+    if (parent == folder || !MakePrivateFolders(parent, mayMakeIn) ||
+        (mayMakeIn && !mayMakeIn(parent))) {
+        return false;
+    }
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::filesystem::path FolderOrWorkingDirectory(const std::filesystem::path& folder) {
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
 std::filesystem::path AbsoluteFolder(const std::filesystem::path& folder) {
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    std::filesystem::path absolute =
+        std::filesystem::absolute(FolderOrWorkingDirectory(folder), error);
     return error ? folder : absolute;
 }

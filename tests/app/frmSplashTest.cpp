@@ -77,8 +77,8 @@ TEST(SplashIconTest, ComesOnceTheWindowIsDrawn) {
     EXPECT_TRUE(splash.windowIcon().isNull());
     splash.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return splash.windowIcon().cacheKey() == PlokkaIcon().cacheKey(); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return splash.windowIcon().cacheKey() == PlokkaIcon().cacheKey(); }));
 }
 
 // The window is placed before it is first shown, when the platform's frame is not yet known, so

@@ -1,7 +1,7 @@
 #include "render/MidiRenderCache.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -269,8 +269,7 @@ TEST_F(RenderCacheTest, WhatAnInterruptedRenderLeftIsRemovedOnceItIsOld) {
     ASSERT_TRUE(cache.Prepare());
     const fs::path kept = Store(cache, Key(9), kFrames);
     const fs::path abandoned[] = {
-        cache.Folder() / (Key(1) + ".wav.tmp123abcDEF"),
-        cache.Folder() / (Key(2) + ".wav.tmp123"),
+        cache.Folder() / (Key(1) + ".wav.tmp123abcDEF"), cache.Folder() / (Key(2) + ".wav.tmp123"),
         cache.Folder() / (Key(3) + ".sum.tmp77"),
         cache.Folder() / (Key(4) + ".sum"),  // its render is gone
     };

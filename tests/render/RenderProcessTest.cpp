@@ -184,7 +184,8 @@ TEST(RenderProcess, AKeptDescriptorLastsAsLongAsTheChild) {
     const std::string go = scratch.Path("go");
     ASSERT_TRUE(process.Start({"/bin/sh", "-c",
                                "test -e /dev/fd/3 && test ! -e /dev/fd/4 && "
-                               "while test ! -e '" + go + "'; do sleep 0.01; done"},
+                               "while test ! -e '" +
+                                   go + "'; do sleep 0.01; done"},
                               {}, lock));
     ::close(lock);
     const int other = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC);

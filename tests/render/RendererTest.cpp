@@ -11,11 +11,11 @@
 
 #include "SoundFiles.h"
 #include "Tunes.h"
-#include "soundfiles/MidiLength.h"
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
 #include "render/PcmWav.h"
 #include "render/RenderProcess.h"
+#include "soundfiles/MidiLength.h"
 
 namespace fs = std::filesystem;
 
@@ -215,8 +215,7 @@ TEST_F(MidiRendersTest, ADamagedRenderIsMadeAgain) {
 
 TEST_F(MidiRendersTest, AFailedRenderIsNotStartedAgain) {
     const Bytes tune = NotesMidi({{0, 300}});
-    MidiRenders renders(CountingRenderer("exit 1"), MidiRenderCache(Folder()),
-                        {soundfont_, kRate});
+    MidiRenders renders(CountingRenderer("exit 1"), MidiRenderCache(Folder()), {soundfont_, kRate});
     for (int ask = 0; ask < 3; ++ask) {
         EXPECT_FALSE(RenderedOnceDone(renders, tune, Seconds(tune))) << "ask " << ask;
     }

@@ -309,4 +309,26 @@ TEST_F(ScoreFileFaults, UnwritableFolderSaysEachResultIsNotSavedAndKeepsTheFile)
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"Highscore.dat"});
 }
 
+// A file the player may still write but no longer read (its mode changed since the start) is no
+// blank table: the next result goes on the table last read, and nothing replaces the file.
+TEST_F(ScoreFileFaults, FileThatTurnsUnreadableKeepsTheTableLastRead) {
+    const Bytes stored = FileBytes({{"Zed", 900, 9}});
+    WriteScoreFile(stored);
+    fs::permissions(ScoreFile(), fs::perms::all);
+    fs::permissions(folder_, fs::perms::all);
+    const auto skipped = RunAsUnprivilegedUser({folder_}, [&] {
+        ASSERT_TRUE(scores.OpenScoreFile(folder_));
+        // Made again by the player, so that the player may take its own read permission away.
+        fs::remove(ScoreFile());
+        WriteScoreFile(stored);
+        fs::permissions(ScoreFile(), fs::perms::owner_write);
+        Record("Ann", 500);
+        EXPECT_EQ(dialogs.shown, (std::vector<std::string>{
+                                     kPrompt, NotSavedBox(ScoreFile(), "Permission denied")}));
+        EXPECT_EQ(Encoded(state.Scores), FileBytes({{"Zed", 900, 9}, {"Ann", 500, 5}}));
+    });
+    if (skipped) GTEST_SKIP() << *skipped;
+    EXPECT_EQ(ReadScoreFile(), stored);
+}
+
 }  // namespace

@@ -41,7 +41,6 @@ struct HostileMusic {
 };
 const std::vector<HostileMusic>& HostileMusicFiles();
 
-
 // A 16-bit mono WAV file holding a sine tone of the given length.
 Bytes ToneWav(std::chrono::milliseconds length, int sampleRate = 22050, int frequency = 440);
 

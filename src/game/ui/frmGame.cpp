@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "game/GameWindowLayout.h"
 #include "platform/qt/Artwork.h"
 #include "platform/qt/Fonts.h"
 #include "platform/qt/SurfaceWidget.h"
@@ -11,20 +12,6 @@
 #include "shared/PieceKinds.h"
 
 namespace {
-
-// Places and sizes in twips: left, top, width, height.
-struct Place {
-    int left, top, width, height;
-};
-
-constexpr Place kWindowSize{0, 0, 4755, 6255};
-constexpr Place kPic1{600, 600, 2895, 5280};
-constexpr Place kPicPrev{3480, 600, 1215, 1215};
-constexpr Place kPicpoint{1200, 120, 2175, 375};
-constexpr Place kPicLevel{3720, 2400, 855, 495};
-constexpr Place kPicLines{3720, 3480, 855, 495};
-constexpr Place kCmdEnd{3600, 4200, 1095, 495};
-constexpr Place kCmdPause{3600, 4800, 1095, 495};
 
 struct LabelSpec {
     const char* name;
@@ -43,17 +30,17 @@ constexpr int32_t kWhite = 0xFFFFFF;
 
 const FontSpec kCaptionFont{"MS Sans Serif", 13.5, true, false};
 
-Surface MakeSurface(const Place& place, int32_t backColour = kWhite) {
-    return Surface(TwipsToPixels(place.width), TwipsToPixels(place.height), backColour);
+Surface MakeSurface(const TwipsPlace& place, int32_t backColour = kWhite) {
+    return Surface(place.PixelWidth(), place.PixelHeight(), backColour);
 }
 
-Surface MakePanel(const Place& place, FontSpec font) {
+Surface MakePanel(const TwipsPlace& place, FontSpec font) {
     Surface panel = MakeSurface(place);
     panel.SetFont(std::move(font));
     return panel;
 }
 
-QRect Rect(const Place& place) {
+QRect Rect(const TwipsPlace& place) {
     return TwipsRect(place.left, place.top, place.width, place.height);
 }
 
@@ -82,7 +69,7 @@ frmGame::frmGame(SharedState& state, Sound& sound, MusicPlayer& MMc1, HighScores
     setObjectName("frmGame");
     setWindowTitle("Plokka");
     setWindowIcon(PlokkaIcon());
-    setFixedSize(TwipsSize(kWindowSize.width, kWindowSize.height));
+    setFixedSize(TwipsSize(kGameWindow.width, kGameWindow.height));
     // A light background, so the black captions read well on it.
     SetBackgroundPicture(this, QColor(214, 224, 246), QColor(132, 150, 206));
     CreateControls();
@@ -93,8 +80,7 @@ frmGame::frmGame(SharedState& state, Sound& sound, MusicPlayer& MMc1, HighScores
                                    GameSurfaces{pic1Surface_, picPrevSurface_, picpointSurface_,
                                                 PicLevelSurface_, picLinesSurface_},
                                    GameServices{tmrDrop_, MMc1, sound, dialogs, self, frmHighScore,
-                                                [&highScores] { highScores.RecordHighScore(); },
-                                                [this] { pic1_->setFocus(); }});
+                                                highScores, [this] { pic1_->setFocus(); }});
     pic1_->SetKeyDownHandler([this](int16_t keyCode) { flow_->KeyDown(keyCode); });
     connect(cmdEnd_, &QPushButton::clicked, this, [this] { flow_->End(); });
     connect(cmdPause_, &QPushButton::clicked, this, [this] { flow_->Pause(); });
@@ -112,7 +98,7 @@ frmGame::~frmGame() {
 }
 
 void frmGame::CreateControls() {
-    const auto surfaceWidget = [this](Surface& surface, const char* name, const Place& place) {
+    const auto surfaceWidget = [this](Surface& surface, const char* name, const TwipsPlace& place) {
         auto* widget = new SurfaceWidget(surface, this);
         widget->setObjectName(name);
         widget->setGeometry(Rect(place));
@@ -142,7 +128,7 @@ void frmGame::CreateControls() {
     }
 
     const auto button = [this, &captionFont](const char* caption, const char* name,
-                                             const Place& place) {
+                                             const TwipsPlace& place) {
         auto* widget = new QPushButton(caption, this);
         widget->setObjectName(name);
         widget->setFont(captionFont);

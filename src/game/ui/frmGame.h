@@ -21,7 +21,7 @@ class SurfaceWidget;
 // The window in which the game is played: the well, the preview, the three number panels, the
 // end and pause buttons and the drop timer. Constructing it runs its load, which starts a game.
 // It only wires its controls to the GameFlow; `self` is the window as the flow hides and shows
-// it (the host that created it).
+// it (the LazyWindow that created it).
 class frmGame : public QWidget {
   public:
     frmGame(SharedState& state, Sound& sound, MusicPlayer& MMc1, HighScores& highScores,

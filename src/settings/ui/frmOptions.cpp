@@ -12,6 +12,7 @@
 #include "platform/qt/Fonts.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
+#include "settings/SettingsFormat.h"
 #include "shared/Cp1252.h"
 #include "shared/PieceKinds.h"
 
@@ -20,20 +21,20 @@ namespace {
 const QColor kBackgroundTop(44, 52, 120);
 const QColor kBackgroundBottom(14, 16, 46);
 
+// Each slot's label shows kSoundSlotLabels of its slot.
 struct SoundSlot {
     const char* labelName;
-    const char* labelText;
     int labelTop;
     int boxTop;
 };
 
 constexpr std::array<SoundSlot, OptionsForm::kSlots> kSoundSlots = {{
-    {"lblBack(6)", "Background Music", 840, 1080},
-    {"lblBack(1)", "Single", 1440, 1680},
-    {"lblBack(2)", "Double", 2040, 2280},
-    {"lblBack(3)", "Triple", 2640, 2880},
-    {"lblBack(4)", "Plokka", 3240, 3480},
-    {"lblBack(5)", "Game Over", 3840, 4080},
+    {"lblBack(6)", 840, 1080},
+    {"lblBack(1)", 1440, 1680},
+    {"lblBack(2)", 2040, 2280},
+    {"lblBack(3)", 2640, 2880},
+    {"lblBack(4)", 3240, 3480},
+    {"lblBack(5)", 3840, 4080},
 }};
 
 // The box for RotateKeys(0) turns a piece anticlockwise on the screen and the one for
@@ -140,7 +141,7 @@ void frmOptions::CreateSamples() {
 void frmOptions::CreateSoundSlots() {
     for (int k = 0; k < OptionsForm::kSlots; ++k) {
         const SoundSlot& slot = kSoundSlots[k];
-        QLabel* label = WhiteLabel(this, slot.labelName, slot.labelText, 4200, slot.labelTop);
+        QLabel* label = WhiteLabel(this, slot.labelName, kSoundSlotLabels[k], 4200, slot.labelTop);
 
         txtMusic_[k] = new QLineEdit(this);
         label->setBuddy(txtMusic_[k]);
@@ -155,7 +156,7 @@ void frmOptions::CreateSoundSlots() {
 
         QPushButton* browse = Button(this, Indexed("cmdLoadMusic", k), "...",
                                      TwipsRect(7200, slot.boxTop, 375, 255), 12);
-        browse->setAccessibleName(QString("Choose the file for %1").arg(slot.labelText));
+        browse->setAccessibleName(QString("Choose the file for %1").arg(kSoundSlotLabels[k]));
         connect(browse, &QPushButton::clicked, this, [this, k] {
             form_.ClickLoadMusic(k);
             ShowForm();

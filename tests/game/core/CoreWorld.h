@@ -12,6 +12,7 @@
 
 #include "Fakes.h"
 #include "game/Drop.h"
+#include "game/GameWindowLayout.h"
 #include "game/Moves.h"
 #include "game/Panels.h"
 #include "game/Playfield.h"
@@ -65,12 +66,12 @@ inline char CharOf(int32_t colour) {
 }
 
 struct CoreWorld {
-    // The playfield at 96 dpi: 2895 x 5280 twips; the preview 1215 x 1215; the panels.
-    Surface pic1{193, 352};
-    Surface picPrev{81, 81};
-    Surface picpoint{145, 25};
-    Surface picLines{57, 33};
-    Surface PicLevel{57, 33};
+    // The picture boxes at 96 dpi.
+    Surface pic1{kPic1.PixelWidth(), kPic1.PixelHeight()};
+    Surface picPrev{kPicPrev.PixelWidth(), kPicPrev.PixelHeight()};
+    Surface picpoint{kPicpoint.PixelWidth(), kPicpoint.PixelHeight()};
+    Surface picLines{kPicLines.PixelWidth(), kPicLines.PixelHeight()};
+    Surface PicLevel{kPicLevel.PixelWidth(), kPicLevel.PixelHeight()};
     SharedState state;
     FakeTimer tmrDrop;
     RecordingSettleEvents events{state};
@@ -78,7 +79,7 @@ struct CoreWorld {
     Drop drop{state, playfield, GamePanels{picpoint, picLines, PicLevel}, tmrDrop, events};
     Moves moves{state, playfield, drop};
 
-    explicit CoreWorld(int pixelWidth = 193, int pixelHeight = 352)
+    explicit CoreWorld(int pixelWidth = kPic1.PixelWidth(), int pixelHeight = kPic1.PixelHeight())
         : pic1(pixelWidth, pixelHeight) {
         pic1.SetScale(100, 210);
         picPrev.SetScale(4, 4);

@@ -156,7 +156,7 @@ TEST(Panels, ShowNumberReplacesThePanelText) {
     const std::pair<int32_t, std::string> cases[] = {
         {0, " 0|"}, {1234, " 1234|"}, {2147483647, " 2147483647|"}, {-5, "-5|"}};
     for (const auto& [value, text] : cases) {
-        Surface panel(57, 33);
+        Surface panel(kPicLines.PixelWidth(), kPicLines.PixelHeight());
         panel.Print("old");
         ShowNumber(panel, value);
         EXPECT_EQ(Text(panel), text);

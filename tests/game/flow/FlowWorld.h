@@ -10,8 +10,10 @@
 
 #include "Fakes.h"
 #include "game/GameFlow.h"
+#include "game/GameWindowLayout.h"
 #include "platform/Surface.h"
 #include "scores/HighScoreView.h"
+#include "scores/HighScores.h"
 #include "shared/SharedState.h"
 #include "sound/Sound.h"
 
@@ -92,14 +94,14 @@ struct FlowWorld {
     FakeHighScoreView frmHighScore{&log};
     Sound sound{state, MMc1, wavePlayer, dialogs};
     // The pixel sizes of the game window's picture boxes.
-    Surface pic1{193, 352};
-    Surface picPrev{81, 81};
-    Surface picpoint{145, 25};
-    Surface PicLevel{57, 33};
-    Surface picLines{57, 33};
-    std::function<void()> recordHighScore = [this] { log.push_back("RecordHighScore"); };
-    GameFlow flow{
-        state, GameSurfaces{pic1, picPrev, picpoint, PicLevel, picLines},
-        GameServices{tmrDrop, MMc1, sound, dialogs, frmGame, frmHighScore,
-                     [this] { recordHighScore(); }, [this] { log.push_back("focus pic1"); }}};
+    Surface pic1{kPic1.PixelWidth(), kPic1.PixelHeight()};
+    Surface picPrev{kPicPrev.PixelWidth(), kPicPrev.PixelHeight()};
+    Surface picpoint{kPicpoint.PixelWidth(), kPicpoint.PixelHeight()};
+    Surface picLines{kPicLines.PixelWidth(), kPicLines.PixelHeight()};
+    Surface PicLevel{kPicLevel.PixelWidth(), kPicLevel.PixelHeight()};
+    // In memory only, unless a test opens a file for it.
+    HighScores highScores{state, dialogs};
+    GameFlow flow{state, GameSurfaces{pic1, picPrev, picpoint, PicLevel, picLines},
+                  GameServices{tmrDrop, MMc1, sound, dialogs, frmGame, frmHighScore, highScores,
+                               [this] { log.push_back("focus pic1"); }}};
 };

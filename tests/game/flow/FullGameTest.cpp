@@ -10,7 +10,6 @@
 
 #include "FlowWorld.h"
 #include "platform/KeyCodes.h"
-#include "scores/HighScores.h"
 
 namespace {
 
@@ -41,8 +40,7 @@ int32_t LittleEndianAt(const std::vector<char>& bytes, size_t offset) {
 class FullGame : public testing::Test {
   protected:
     FullGame() {
-        world.recordHighScore = [this] { scores.RecordHighScore(); };
-        EXPECT_TRUE(scores.OpenScoreFile(folder.path()));
+        EXPECT_TRUE(world.highScores.OpenScoreFile(folder.path()));
         world.state.Colours = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000,
                                0x00FFFF, 0xFF00FF, 0xFFFF00, 0x808080};
         world.Load();
@@ -85,7 +83,6 @@ class FullGame : public testing::Test {
 
     TempFolder folder;
     FlowWorld world;
-    HighScores scores{world.state, world.dialogs};
     int squares = 0;
 };
 

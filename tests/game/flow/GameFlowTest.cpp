@@ -169,10 +169,16 @@ TEST_P(GameFlowEndOfGame, RunsTheGameOverSequenceInOrder) {
     world.Load();
     world.dialogs.yesNoAnswers = {c.playAgain};
     world.dialogs.insideBox = [&world] { world.MMc1.Complete(); };
+    // Enough to enter the table, so its name box shows where the result is recorded.
+    world.state.Points = 100;
     world.flow.EndOfGame();
 
-    Log expected{"timer stop",           "music stop",      "wave over.wav",
-                 "box Loser: Game Over", "RecordHighScore", "box Continue: Play again?"};
+    Log expected{"timer stop",
+                 "music stop",
+                 "wave over.wav",
+                 "box Loser: Game Over",
+                 "box Top List: Input name please [Top Ten]",
+                 "box Continue: Play again?"};
     expected.insert(expected.end(), c.afterQuestion.begin(), c.afterQuestion.end());
     EXPECT_EQ(world.log, expected);
     for (const BoxMoment& moment : world.dialogs.moments) {
@@ -182,6 +188,7 @@ TEST_P(GameFlowEndOfGame, RunsTheGameOverSequenceInOrder) {
     EXPECT_EQ(world.MMc1.haltedAtStop, std::vector<bool>{true});
     EXPECT_EQ(world.tmrDrop.IsRunning(), c.timerRunning);
     EXPECT_EQ(world.state.GameHalted, c.gameHalted);
+    EXPECT_EQ(world.state.Scores.EntryPoints[0], 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, GameFlowEndOfGame,

@@ -8,9 +8,9 @@
 
 #include "AccessibleReading.h"
 #include "Fakes.h"
+#include "GameWindowHost.h"
 #include "WindowPixels.h"
 #include "game/Panels.h"
-#include "game/ui/GameWindowHost.h"
 #include "platform/qt/Artwork.h"
 #include "platform/qt/SurfaceWidget.h"
 #include "platform/qt/Twips.h"
