@@ -414,13 +414,18 @@ figure_2() {
     record 2menu "$1" "$(median "${menu[@]}")" "${menu[@]}"
 }
 
+# A run of the program, Sound on with WAV music, on a PulseAudio of its own with a null sink.
+start_with_music_on_null_sink() {
+    new_run "$1"
+    pulse_start null "$runtime/pulse.socket" || return 1
+    write_config '#TRUE#' "$work/music.wav" "$work/effect.wav"
+    start_program "$server_socket"
+}
+
 figure_3a() {
     local values=()
     for _ in $(seq "$runs"); do
-        new_run "$1"
-        pulse_start null "$runtime/pulse.socket" || { end_run; continue; }
-        write_config '#TRUE#' "$work/music.wav" "$work/effect.wav"
-        start_program "$server_socket"
+        start_with_music_on_null_sink "$1" || { end_run; continue; }
         wait_window Plokka 20 >/dev/null
         kill -STOP "$server_pid"
         if leave_title && reach_menu 60; then
@@ -437,10 +442,7 @@ figure_3a() {
 figure_3b() {
     local values=()
     for _ in $(seq "$runs"); do
-        new_run "$1"
-        pulse_start null "$runtime/pulse.socket" || { end_run; continue; }
-        write_config '#TRUE#' "$work/music.wav" "$work/effect.wav"
-        start_program "$server_socket"
+        start_with_music_on_null_sink "$1" || { end_run; continue; }
         if start_game; then
             # The music's stream on the server, then the server stopped.
             for _ in $(seq 100); do [ -n "$(sink_inputs)" ] && break; sleep 0.05; done
@@ -459,10 +461,7 @@ figure_3b() {
 figure_4() {
     local values=() restarted found
     for _ in $(seq "$runs"); do
-        new_run "$1"
-        pulse_start null "$runtime/pulse.socket" || { end_run; continue; }
-        write_config '#TRUE#' "$work/music.wav" "$work/effect.wav"
-        start_program "$server_socket"
+        start_with_music_on_null_sink "$1" || { end_run; continue; }
         if start_game; then
             for _ in $(seq 100); do [ -n "$(sink_inputs)" ] && break; sleep 0.05; done
             kill -KILL "$server_pid"
