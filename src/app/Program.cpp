@@ -69,6 +69,11 @@ void Program::ContinueFromTitle() {
     // The title window is closed by now; it goes once its own event has been handled.
     splash_->deleteLater();
     mainMenu_.Show();
+    // The options and high-score windows are made at their first showing; their fonts load
+    // while the main menu shows, so that neither window waits for them.
+    std::vector<FontSpec> fonts = frmOptions::Fonts();
+    for (const FontSpec& font : frmHighScore::Fonts()) fonts.push_back(font);
+    LoadFontsOnceDrawn(&frmMainMenu_.Load(), std::move(fonts));
 }
 
 void Program::LoadMainMenu() {

@@ -77,6 +77,20 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
 // results of ten digits: the list at its widest and tallest.
 // The header stands on the window's own light picture: it reads the same under a dark desktop
 // theme as under the default one.
+// The program loads these fonts before the window first shows; one left out would load as the
+// window is drawn, and hold it back. The application's font, which widgets that draw no text of
+// their own keep, is loaded ahead with them.
+TEST_F(frmHighScoreTest, EveryFontTheWindowDrawsInIsOneOfThoseLoadedAhead) {
+    screen.View().Show();
+    std::vector<QFont> ahead{QApplication::font()};
+    for (const FontSpec& spec : frmHighScore::Fonts()) ahead.push_back(ToQFont(spec));
+    EXPECT_EQ(WidgetsInOtherFonts(Window(), ahead), std::vector<std::string>{});
+    for (const PrintedLine& line : Control<SurfaceWidget>("pic1")->surface().Lines()) {
+        EXPECT_NE(std::find(ahead.begin(), ahead.end(), ToQFont(line.font)), ahead.end())
+            << line.text;
+    }
+}
+
 TEST_F(frmHighScoreTest, HeaderKeepsItsContrastUnderADarkTheme) {
     screen.View().Show();
     const ThemedContrast contrast = ContrastUnderThemes(*Control<QLabel>("lblHeader"));

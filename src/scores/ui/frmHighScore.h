@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/LazyWindow.h"
 #include "scores/HighScoreWindow.h"
@@ -17,6 +18,10 @@ class frmHighScore : public QWidget {
   public:
     explicit frmHighScore(HighScoreWindow& logic);
     ~frmHighScore() override;
+
+    // The fonts of the window's texts and of the list, which the program loads before the
+    // window's first showing.
+    static std::vector<FontSpec> Fonts();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
