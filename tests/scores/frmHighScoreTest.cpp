@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
@@ -89,6 +90,17 @@ TEST_F(frmHighScoreTest, EveryFontTheWindowDrawsInIsOneOfThoseLoadedAhead) {
         EXPECT_NE(std::find(ahead.begin(), ahead.end(), ToQFont(line.font)), ahead.end())
             << line.text;
     }
+}
+
+// The program draws the picture while the main menu shows; a window that drew its own would
+// spend the time again at its first showing.
+TEST_F(frmHighScoreTest, FirstShowingTakesTheBackgroundPictureDrawnAhead) {
+    QWidget onScreen;
+    frmHighScore::PrepareBackground(onScreen);
+    const qint64 madeAfterThePicture = QPixmap(1, 1).cacheKey();
+    screen.View().Show();
+    EXPECT_LT(Window().palette().brush(QPalette::Window).texture().cacheKey(), madeAfterThePicture);
+    EXPECT_EQ(EdgePixelsOffThePicture(Window()), 0);
 }
 
 TEST_F(frmHighScoreTest, HeaderKeepsItsContrastUnderADarkTheme) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -115,6 +116,17 @@ TEST_F(frmOptionsTest, EveryFontTheWindowDrawsInIsOneOfThoseLoadedAhead) {
                 << sample->objectName().toStdString() << ": " << line.text;
         }
     }
+}
+
+// The program draws the picture while the main menu shows; a window that drew its own would
+// spend the time again at its first showing.
+TEST_F(frmOptionsTest, FirstShowingTakesTheBackgroundPictureDrawnAhead) {
+    QWidget onScreen;
+    frmOptions::PrepareBackground(onScreen);
+    const qint64 madeAfterThePicture = QPixmap(1, 1).cacheKey();
+    frmOptions& window = Open();
+    EXPECT_LT(window.palette().brush(QPalette::Window).texture().cacheKey(), madeAfterThePicture);
+    EXPECT_EQ(EdgePixelsOffThePicture(window), 0);
 }
 
 TEST_F(frmOptionsTest, BackgroundSampleShowsItsThreeLinesWhole) {

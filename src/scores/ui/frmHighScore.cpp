@@ -16,6 +16,7 @@ namespace {
 
 const QColor kBackgroundTop(214, 224, 255);
 const QColor kBackgroundBottom(132, 150, 226);
+const QSize kWindowSize = TwipsSize(7350, 6090);
 
 const FontSpec kHeaderFont{"MS Sans Serif", 18, true, true};
 const FontSpec kButtonFont{"MS Sans Serif", 13.5, true, false};
@@ -38,7 +39,7 @@ frmHighScore::frmHighScore(HighScoreWindow& logic)
       cmdMain_(new QPushButton(this)) {
     setWindowTitle("Plokka Highscores!");
     setWindowIcon(PlokkaIcon());
-    resize(TwipsSize(7350, 6090));
+    resize(kWindowSize);
     SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
 
     lblHeader_->setObjectName("lblHeader");
@@ -72,6 +73,10 @@ frmHighScore::frmHighScore(HighScoreWindow& logic)
 }
 
 frmHighScore::~frmHighScore() { logic_.SetCaptionHandler(nullptr); }
+
+void frmHighScore::PrepareBackground(const QWidget& onScreen) {
+    PrepareBackgroundPicture(onScreen, kWindowSize, kBackgroundTop, kBackgroundBottom);
+}
 
 std::vector<FontSpec> frmHighScore::Fonts() {
     return {kHeaderFont, kButtonFont, HighScoreWindow::kListFont};

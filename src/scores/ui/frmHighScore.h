@@ -22,6 +22,8 @@ class frmHighScore : public QWidget {
     // The fonts of the window's texts and of the list, which the program loads before the
     // window's first showing.
     static std::vector<FontSpec> Fonts();
+    // Draws the window's background picture ahead, for a window to come on onScreen's screen.
+    static void PrepareBackground(const QWidget& onScreen);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

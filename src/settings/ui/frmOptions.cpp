@@ -19,6 +19,7 @@ namespace {
 
 const QColor kBackgroundTop(44, 52, 120);
 const QColor kBackgroundBottom(14, 16, 46);
+const QSize kWindowSize = TwipsSize(7920, 4650);
 
 const FontSpec kWindowFont{"MS Sans Serif", 8.25, true};
 const FontSpec kHintFont{"MS Sans Serif", 9.75, true};
@@ -104,7 +105,7 @@ frmOptions::frmOptions(SharedState& state, SettingsFile& file, Dialogs& dialogs,
     setWindowTitle("Game Options");
     setWindowIcon(PlokkaIcon());
     setFont(ToQFont(kWindowFont));
-    resize(TwipsSize(7920, 4650));
+    resize(kWindowSize);
     SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
 
     CreateSamples();
@@ -116,6 +117,10 @@ frmOptions::frmOptions(SharedState& state, SettingsFile& file, Dialogs& dialogs,
 }
 
 frmOptions::~frmOptions() = default;
+
+void frmOptions::PrepareBackground(const QWidget& onScreen) {
+    PrepareBackgroundPicture(onScreen, kWindowSize, kBackgroundTop, kBackgroundBottom);
+}
 
 std::vector<FontSpec> frmOptions::Fonts() {
     return {kWindowFont, kHintFont, kBoxFont, kBrowseFont, kButtonFont};

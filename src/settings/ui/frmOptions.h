@@ -33,6 +33,8 @@ class frmOptions : public QWidget {
     // The fonts of the window's texts, which the program loads before the window's first
     // showing.
     static std::vector<FontSpec> Fonts();
+    // Draws the window's background picture ahead, for a window to come on onScreen's screen.
+    static void PrepareBackground(const QWidget& onScreen);
 
     OptionsForm& Form() { return form_; }
 
