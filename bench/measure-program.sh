@@ -22,6 +22,16 @@
 # each); the loop gap is measured live and rendered.
 # The second floor's button is sized to its text before its window shows, as a window whose
 # controls fit their text is.
+#   options, high scores   from the click on the main menu's button to the window mapped (and
+#             drawn), the window made at that showing: medians of 41 runs of each, taken in turn
+#             with a floor whose button opens a window of three labels and three text boxes
+#             (bench/program/SecondWindowFloor.cpp); the click comes a second after the start
+# The first game of a new tune: the eight-part tune, the renderer beside the program, a cache
+# folder of its own and empty, the game started as a player quick off the mark would (the title's
+# key after half a second, Play! half a second later); then the same program again, its cache
+# now filled (a later game), and the same game with sound off (RUNS runs of each):
+#   play      from the click on Play! to the game window mapped (and drawn)
+#   rss, cpu  as above, 3 s into that game and over the next 10 s
 #
 # Usage: bench/measure-program.sh [RUNS]   (at least 7; builds build/bench in Release first)
 set -euo pipefail
@@ -34,6 +44,9 @@ quiet_runs=3
 # floor's own from 23 to 35 ms in one run of seven): far more than the start goal's margin of
 # some 4 ms, so the start figures are medians of many.
 start_runs=41
+# The click to a window drawn takes 5 to 15 ms and strays by several ms from one start to the
+# next, as the start does.
+click_runs=41
 
 for tool in Xvfb xdotool xdpyinfo cmake ninja; do
     command -v "$tool" >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
@@ -42,7 +55,7 @@ done
 echo "measure: building in $build (Release)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLOKKA_TESTS=OFF \
     -DPLOKKA_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target plokka plokka_floor plokka_xwatch plokka_make_sound_files \
+cmake --build "$build" --target plokka plokka_floor plokka_floor_window plokka_xwatch plokka_make_sound_files \
     plokka-midi-render bench_game bench_sound measure_music_gap >/dev/null
 
 work=$(mktemp -d /tmp/plokka-measure-XXXXXX)
@@ -143,6 +156,43 @@ measure_start() {  # window-name program [argument...]
     echo "$started"
 }
 
+# The main menu's click on a button, a second after the start, to the window it opens; the
+# floor's click on its one button. Each prints "mapped drawn".
+measure_click() {  # x next-window
+    start_program Plokka "$work/game/plokka"
+    sleep 0.5
+    "$xwatch" key Plokka p "Main Menu" >/dev/null
+    sleep 0.5
+    "$xwatch" click "Main Menu" "$1" 56 "$2"
+    stop_program
+}
+measure_floor_click() {
+    start_program "Floor Menu" "$build/plokka_floor_window"
+    sleep 1
+    "$xwatch" click "Floor Menu" 172 56 "Floor Window"
+    stop_program
+}
+
+# A game started as a quick player would, with the given cache folder. Prints "play_mapped
+# play_drawn rss_kib cpu_percent".
+quick_game() {  # folder cache-folder
+    local saved=$XDG_CACHE_HOME played cpu0 cpu1 rss
+    export XDG_CACHE_HOME=$2
+    start_program Plokka "$1/plokka"
+    export XDG_CACHE_HOME=$saved
+    sleep 0.5
+    "$xwatch" key Plokka p "Main Menu" >/dev/null
+    sleep 0.5
+    played=$("$xwatch" click "Main Menu" 52 56 Plokka)
+    sleep 3
+    rss=$(rss_kib "$app_pid")
+    cpu0=$(cpu_ticks "$app_pid")
+    sleep 10
+    cpu1=$(cpu_ticks "$app_pid")
+    stop_program
+    echo "$played $rss $(awk -v d=$((cpu1 - cpu0)) -v t="$ticks" 'BEGIN { printf "%.2f", 100 * d / t / 10 }')"
+}
+
 # Plays from the main menu; the game's window is named as the title window was.
 start_game() {
     local menu
@@ -184,6 +234,7 @@ make_folder "$work/quiet" '#FALSE#'
 make_folder "$work/rendered" '#TRUE#' rendered
 make_folder "$work/eight" '#TRUE#' live eight-parts
 make_folder "$work/eight-rendered" '#TRUE#' rendered eight-parts
+make_folder "$work/eight-quiet" '#FALSE#' rendered eight-parts
 
 echo "measure: a warm-up run of each (the files are created, the caches filled)"
 measure "$work/game/plokka" Plokka "Main Menu" start_game >/dev/null
@@ -219,6 +270,29 @@ for i in $(seq "$quiet_runs"); do
     measure "$work/eight/plokka" Plokka "Main Menu" start_game >>"$work/eight.txt"
     measure "$work/eight-rendered/plokka" Plokka "Main Menu" start_game >>"$work/eight-rendered.txt"
     echo "measure: run $i of $quiet_runs: sound off $(tail -n 1 "$work/quiet.txt"), eight parts live $(tail -n 1 "$work/eight.txt"), rendered $(tail -n 1 "$work/eight-rendered.txt")"
+done
+
+echo "measure: $click_runs clicks each on Options and High Score, and on the floor's button"
+: >"$work/click-options.txt"
+: >"$work/click-scores.txt"
+: >"$work/click-floor.txt"
+for i in $(seq "$click_runs"); do
+    measure_click 172 "Game Options" >>"$work/click-options.txt"
+    measure_floor_click >>"$work/click-floor.txt"
+    measure_click 308 "Plokka Highscores!" >>"$work/click-scores.txt"
+done
+
+echo "measure: $runs first games of a new tune, each with a later game, and with sound off"
+: >"$work/first.txt"
+: >"$work/later.txt"
+: >"$work/first-quiet.txt"
+for i in $(seq "$runs"); do
+    mkdir "$work/cache-first-$i"
+    quick_game "$work/eight-rendered" "$work/cache-first-$i" >>"$work/first.txt"
+    quick_game "$work/eight-rendered" "$work/cache-first-$i" >>"$work/later.txt"
+    quick_game "$work/eight-quiet" "$work/cache-first-$i" >>"$work/first-quiet.txt"
+    renders=$(find "$work/cache-first-$i/plokka" -name '*.wav' 2>/dev/null | wc -l)
+    echo "measure: run $i of $runs: first game $(tail -n 1 "$work/first.txt"), later $(tail -n 1 "$work/later.txt"), sound off $(tail -n 1 "$work/first-quiet.txt"); $renders render in the cache"
 done
 
 echo "measure: the game's benchmarks"
@@ -264,12 +338,16 @@ gap=$(awk '/^largest gap/ { print $3 }' "$work/gap.txt")
 gap_rendered=$(awk '/^largest gap/ { print $3 }' "$work/gap-rendered.txt")
 echo "measure: machine load before the table: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 echo
-echo "measure: medians of $runs runs (sound off and eight parts: $quiet_runs; starts: $start_runs), Release, Xvfb, SDL dummy audio"
+echo "measure: medians of $runs runs (sound off and eight parts: $quiet_runs; starts: $start_runs; clicks: $click_runs), Release, Xvfb, SDL dummy audio"
 printf "%-44s %10s %10s %7s  %-16s %s\n" figure program floor ratio goal ""
 row "start to title mapped" ms "$(column start-program 1)" "$(column start-floor 1)" x 1.15
 row "start to title drawn" ms "$(column start-program 2)" "$(column start-floor 2)" x 1.0
 row "start to title mapped, floor sized to text" ms "$(column start-program 1)" "$(column start-sized 1)" - -
 row "start to title drawn, floor sized to text" ms "$(column start-program 2)" "$(column start-sized 2)" - -
+row "main menu to options mapped" ms "$(column click-options 1)" "$(column click-floor 1)" - -
+row "main menu to options drawn" ms "$(column click-options 2)" "$(column click-floor 2)" x 1.5
+row "main menu to high scores mapped" ms "$(column click-scores 1)" "$(column click-floor 1)" - -
+row "main menu to high scores drawn" ms "$(column click-scores 2)" "$(column click-floor 2)" x 1.5
 row "title to main menu mapped" ms "$(column program 3)" "$(column floor 3)" "<" 50
 row "title to main menu drawn" ms "$(column program 4)" "$(column floor 4)" - -
 row "RSS in a game with music, live" KiB "$(column program 5)" "$(column floor 5)" - -
@@ -284,6 +362,12 @@ row "CPU, 10 s of a game at level 0, music" % "$(column program 6)" "$(column fl
 row "CPU, 10 s of that game, music rendered" % "$(column rendered 6)" "$(column floor 6)" - -
 row "CPU, 10 s, eight parts live" % "$(column eight 6)" "$(column floor 6)" - -
 row "CPU, 10 s, eight parts rendered" % "$(column eight-rendered 6)" "$(column floor 6)" "<" 0.5
+row "Play! to game drawn, new tune, against off" ms "$(column first 2)" "$(column first-quiet 2)" x 1.2
+row "Play! to game drawn, later game, against off" ms "$(column later 2)" "$(column first-quiet 2)" - -
+row "RSS 3 s into a new tune's game, against off" KiB "$(column first 3)" "$(column first-quiet 3)" x 1.10
+row "CPU, the next 10 s, a new tune's game" % "$(column first 4)" "$(column first-quiet 4)" "<" 0.5
+row "RSS 3 s into a later game, against off" KiB "$(column later 3)" "$(column first-quiet 3)" x 1.05
+row "CPU, the next 10 s, a later game" % "$(column later 4)" "$(column first-quiet 4)" "<" 0.5
 row "drop tick" us "$(benchmark game DropTick/1 real_time)" - "<" 10
 row "key press (move)" us "$(benchmark game KeyMove/1 real_time)" - "<" 10
 row "key press (turn)" us "$(benchmark game KeyTurn/1 real_time)" - "<" 10

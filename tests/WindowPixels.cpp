@@ -139,3 +139,14 @@ ThemedContrast ContrastUnderThemes(QLabel& label) {
     contrast.dark = TextContrast(label);
     return contrast;
 }
+
+std::vector<std::string> WidgetsInOtherFonts(QWidget& window, const std::vector<QFont>& fonts) {
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    std::vector<std::string> others;
+    for (QWidget* widget : widgets) {
+        if (std::find(fonts.begin(), fonts.end(), widget->font()) == fonts.end())
+            others.push_back(widget->objectName().toStdString());
+    }
+    return others;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QRect>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -24,6 +26,9 @@ std::vector<InkBand> InkBands(const QImage& image, QRgb background);
 // show its background picture's own pixel at that place (or lie beyond the picture): 0 when the
 // picture covers the whole client area, pixel for pixel.
 int EdgePixelsOffThePicture(QWidget& window);
+
+// The names of the window's widgets, itself included, whose font is none of the given ones.
+std::vector<std::string> WidgetsInOtherFonts(QWidget& window, const std::vector<QFont>& fonts);
 
 // The smallest rectangle around every pixel that is not the background colour; empty when there
 // is none.

@@ -9,6 +9,10 @@
 //       Gives the mapped window NAME the focus, presses and releases KEYSYM through XTest and
 //       prints "MAPPED DRAWN" for the top-level window named NEXT, in milliseconds from the
 //       press.
+//   plokka_xwatch click NAME X Y NEXT
+//       Moves the pointer to X, Y in the mapped window NAME and lets the program see it there,
+//       then presses and releases the first mouse button through XTest and prints
+//       "MAPPED DRAWN" for the top-level window named NEXT, in milliseconds from the press.
 //
 // Drawing is seen through the DAMAGE extension: every top-level window is watched from its
 // creation, so no drawing can come before the watch.
@@ -21,6 +25,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -29,6 +34,8 @@
 // the little used here.
 extern "C" {
 int XTestFakeKeyEvent(Display* display, unsigned int keycode, Bool isPress, unsigned long delay);
+int XTestFakeButtonEvent(Display* display, unsigned int button, Bool isPress, unsigned long delay);
+int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
 Bool XDamageQueryExtension(Display* display, int* eventBase, int* errorBase);
 XID XDamageCreate(Display* display, Drawable drawable, int level);
 }
@@ -165,6 +172,33 @@ int Key(Display* display, const std::string& name, const char* keysym, const std
     return 0;
 }
 
+int Click(Display* display, const std::string& name, int x, int y, const std::string& next) {
+    const auto window = FindMapped(display, name);
+    if (!window) {
+        std::fprintf(stderr, "xwatch: no mapped window \"%s\"\n", name.c_str());
+        return 2;
+    }
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, *window, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XSync(display, False);
+    // The button under the pointer redraws itself as hovered; that drawing is not the click's.
+    usleep(200'000);
+    const auto start = Clock::now();
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XFlush(display);
+    const auto shown = WaitForShown(display, next, start);
+    if (!shown) {
+        std::fprintf(stderr, "xwatch: no window \"%s\" drawn\n", next.c_str());
+        return 2;
+    }
+    std::printf("%.1f %.1f\n", shown->mappedMs, shown->drawnMs);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,8 +218,11 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "start") == 0) return Start(display, argv[2], argv + 3);
     if (argc == 5 && std::strcmp(argv[1], "key") == 0)
         return Key(display, argv[2], argv[3], argv[4]);
+    if (argc == 6 && std::strcmp(argv[1], "click") == 0)
+        return Click(display, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
     std::fprintf(stderr,
                  "usage: plokka_xwatch start NAME PROGRAM [ARGS...]\n"
-                 "       plokka_xwatch key NAME KEYSYM NEXT\n");
+                 "       plokka_xwatch key NAME KEYSYM NEXT\n"
+                 "       plokka_xwatch click NAME X Y NEXT\n");
     return 2;
 }

@@ -7,7 +7,9 @@
 #include "app/ui/frmMainMenu.h"
 #include "game/ui/frmGame.h"
 #include "platform/qt/Artwork.h"
+#include "platform/qt/DrawingThreads.h"
 #include "platform/qt/Fonts.h"
+#include "platform/qt/OnceDrawn.h"
 #include "platform/qt/QtEffectWait.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWavePlayer.h"
@@ -71,6 +73,18 @@ void Program::ContinueFromTitle() {
     // The title window is closed by now; it goes once its own event has been handled.
     splash_->deleteLater();
     mainMenu_.Show();
+    // The options and high-score windows are made at their first showing; their fonts load,
+    // their background pictures are drawn and the painter's threads start while the main menu
+    // shows, so that neither window waits for them.
+    QWidget& menu = frmMainMenu_.Load();
+    std::vector<FontSpec> fonts = frmOptions::Fonts();
+    for (const FontSpec& font : frmHighScore::Fonts()) fonts.push_back(font);
+    LoadFontsOnceDrawn(&menu, std::move(fonts));
+    RunOnceDrawn(&menu, [&menu] {
+        frmOptions::PrepareBackground(menu);
+        frmHighScore::PrepareBackground(menu);
+        StartDrawingThreads();
+    });
 }
 
 void Program::LoadMainMenu() {

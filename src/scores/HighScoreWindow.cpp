@@ -19,7 +19,7 @@ Surface& HighScoreWindow::List() {
     // shows: filling half a megabyte of pixels held that window back.
     if (!list_) {
         list_.emplace(TwipsToPixels(kListWidth), TwipsToPixels(kListHeight), kLightBlue);
-        list_->SetFont(FontSpec{"Courier", 12});
+        list_->SetFont(kListFont);
     }
     return *list_;
 }

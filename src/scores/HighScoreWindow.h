@@ -41,8 +41,11 @@ class HighScoreWindow : public HighScoreView {
 
     bool IsLoaded() const { return loaded_; }
 
-    // pic1's drawing: light blue, "Courier" 12. Made at its first use, which may come before
-    // the real window exists.
+    // The font of the list's lines.
+    static inline const FontSpec kListFont{"Courier", 12};
+
+    // pic1's drawing: light blue, kListFont. Made at its first use, which may come before the
+    // real window exists.
     Surface& List();
     // The table as the list last printed it, which the list shows until it is printed again.
     const ScoreTable& ListedTable() const { return listed_; }

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
@@ -77,6 +78,31 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
 // results of ten digits: the list at its widest and tallest.
 // The header stands on the window's own light picture: it reads the same under a dark desktop
 // theme as under the default one.
+// The program loads these fonts before the window first shows; one left out would load as the
+// window is drawn, and hold it back. The application's font, which widgets that draw no text of
+// their own keep, is loaded ahead with them.
+TEST_F(frmHighScoreTest, EveryFontTheWindowDrawsInIsOneOfThoseLoadedAhead) {
+    screen.View().Show();
+    std::vector<QFont> ahead{QApplication::font()};
+    for (const FontSpec& spec : frmHighScore::Fonts()) ahead.push_back(ToQFont(spec));
+    EXPECT_EQ(WidgetsInOtherFonts(Window(), ahead), std::vector<std::string>{});
+    for (const PrintedLine& line : Control<SurfaceWidget>("pic1")->surface().Lines()) {
+        EXPECT_NE(std::find(ahead.begin(), ahead.end(), ToQFont(line.font)), ahead.end())
+            << line.text;
+    }
+}
+
+// The program draws the picture while the main menu shows; a window that drew its own would
+// spend the time again at its first showing.
+TEST_F(frmHighScoreTest, FirstShowingTakesTheBackgroundPictureDrawnAhead) {
+    QWidget onScreen;
+    frmHighScore::PrepareBackground(onScreen);
+    const qint64 madeAfterThePicture = QPixmap(1, 1).cacheKey();
+    screen.View().Show();
+    EXPECT_LT(Window().palette().brush(QPalette::Window).texture().cacheKey(), madeAfterThePicture);
+    EXPECT_EQ(EdgePixelsOffThePicture(Window()), 0);
+}
+
 TEST_F(frmHighScoreTest, HeaderKeepsItsContrastUnderADarkTheme) {
     screen.View().Show();
     const ThemedContrast contrast = ContrastUnderThemes(*Control<QLabel>("lblHeader"));

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "SettingsFixture.h"
 #include "WindowPixels.h"
 #include "platform/qt/Artwork.h"
+#include "platform/qt/Fonts.h"
 #include "platform/qt/SurfaceWidget.h"
 
 namespace {
@@ -98,6 +100,33 @@ TEST_F(frmOptionsTest, FirstOpeningShowsTheSettings) {
     Settings expected = SampleSettings();
     expected.RotateKeys = {90, 88};
     EXPECT_TRUE(SettingsOf(state_) == expected);
+}
+
+// The program loads these fonts before the window first shows; one left out would load as the
+// window is drawn, and hold it back. The application's font, which widgets that draw no text of
+// their own keep, is loaded ahead with them.
+TEST_F(frmOptionsTest, EveryFontTheWindowDrawsInIsOneOfThoseLoadedAhead) {
+    frmOptions& window = Open();
+    std::vector<QFont> ahead{QApplication::font()};
+    for (const FontSpec& spec : frmOptions::Fonts()) ahead.push_back(ToQFont(spec));
+    EXPECT_EQ(WidgetsInOtherFonts(window, ahead), std::vector<std::string>{});
+    for (SurfaceWidget* sample : window.findChildren<SurfaceWidget*>()) {
+        for (const PrintedLine& line : sample->surface().Lines()) {
+            EXPECT_NE(std::find(ahead.begin(), ahead.end(), ToQFont(line.font)), ahead.end())
+                << sample->objectName().toStdString() << ": " << line.text;
+        }
+    }
+}
+
+// The program draws the picture while the main menu shows; a window that drew its own would
+// spend the time again at its first showing.
+TEST_F(frmOptionsTest, FirstShowingTakesTheBackgroundPictureDrawnAhead) {
+    QWidget onScreen;
+    frmOptions::PrepareBackground(onScreen);
+    const qint64 madeAfterThePicture = QPixmap(1, 1).cacheKey();
+    frmOptions& window = Open();
+    EXPECT_LT(window.palette().brush(QPalette::Window).texture().cacheKey(), madeAfterThePicture);
+    EXPECT_EQ(EdgePixelsOffThePicture(window), 0);
 }
 
 TEST_F(frmOptionsTest, BackgroundSampleShowsItsThreeLinesWhole) {

@@ -1,6 +1,7 @@
 #include "platform/qt/Artwork.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QEvent>
 #include <QPainter>
@@ -47,6 +48,37 @@ QImage BackgroundPicture(QSize pixels, qreal ratio, QColor top, QColor bottom) {
 
 namespace {
 
+struct PreparedPicture {
+    QSize pixels;
+    qreal ratio;
+    QRgb top;
+    QRgb bottom;
+    QPixmap picture;
+};
+
+// The pictures drawn ahead of the windows that show them, each until its window takes it.
+std::vector<PreparedPicture>& PreparedPictures() {
+    static std::vector<PreparedPicture> pictures;
+    return pictures;
+}
+
+QPixmap TakeOrDrawPicture(QSize pixels, qreal ratio, QColor top, QColor bottom) {
+    auto& prepared = PreparedPictures();
+    const auto found = std::find_if(prepared.begin(), prepared.end(), [&](const auto& p) {
+        return p.pixels == pixels && p.ratio == ratio && p.top == top.rgb() &&
+               p.bottom == bottom.rgb();
+    });
+    if (found == prepared.end())
+        return QPixmap::fromImage(BackgroundPicture(pixels, ratio, top, bottom));
+    QPixmap picture = std::move(found->picture);
+    prepared.erase(found);
+    return picture;
+}
+
+QSize DevicePixels(QSize size, qreal ratio) {
+    return QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+}
+
 // Keeps a window's background picture as large as the window in device pixels: it is drawn
 // again when the window changes its size or moves to a screen of another scale.
 class BackgroundKeeper : public QObject {
@@ -67,13 +99,12 @@ class BackgroundKeeper : public QObject {
         // At a scale such as 1.5 a window of 417 rows covers 625.5 device rows and shows 626; a
         // picture of only 417 rows, stretched, repeated its first row along the bottom edge.
         const qreal ratio = window_->devicePixelRatioF();
-        const QSize pixels(qCeil(window_->width() * ratio), qCeil(window_->height() * ratio));
+        const QSize pixels = DevicePixels(window_->size(), ratio);
         // A window's first showing repeats the size it was given before.
         if (pixels == drawn_) return;
         drawn_ = pixels;
         QPalette palette = window_->palette();
-        palette.setBrush(QPalette::Window,
-                         QPixmap::fromImage(BackgroundPicture(pixels, ratio, top_, bottom_)));
+        palette.setBrush(QPalette::Window, TakeOrDrawPicture(pixels, ratio, top_, bottom_));
         window_->setPalette(palette);
         window_->setAutoFillBackground(true);
     }
@@ -102,6 +133,14 @@ void SetBackgroundPicture(QWidget* window, QColor top, QColor bottom) {
         }
     }
     (new BackgroundKeeper(window, top, bottom))->Draw();
+}
+
+void PrepareBackgroundPicture(const QWidget& onScreen, QSize size, QColor top, QColor bottom) {
+    const qreal ratio = onScreen.devicePixelRatioF();
+    const QSize pixels = DevicePixels(size, ratio);
+    PreparedPictures().push_back(
+        {pixels, ratio, top.rgb(), bottom.rgb(),
+         QPixmap::fromImage(BackgroundPicture(pixels, ratio, top, bottom))});
 }
 
 QImage IconPicture(int size) {

@@ -4,7 +4,11 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
+#include <QWidget>
+#include <QtMath>
 
 #include "platform/qt/OnceDrawn.h"
 
@@ -44,11 +48,39 @@ QFont ToQFont(const FontSpec& spec) {
     return font;
 }
 
+namespace {
+
+// Draws every printable ASCII character in the font as a window on the same screen draws it:
+// the font's engine for Latin text (with its fallbacks), its shaping and its rendered glyphs are
+// then cached for the windows that draw text in it.
+void DrawAsciiGlyphs(QImage& scratch, const QFont& font) {
+    static const QString ascii = [] {
+        QString text;
+        for (char c = ' '; c <= '~'; ++c) text.append(QLatin1Char(c));
+        return text;
+    }();
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.drawText(QPointF(0, QFontMetricsF(font, &scratch).ascent()), ascii);
+}
+
+}  // namespace
+
 void LoadFontsOnceDrawn(QWidget* window, std::vector<FontSpec> fonts) {
     // For a window gone before it was drawn, whoever needs the fonts then loads them.
-    RunOnceDrawn(window, [fonts = std::move(fonts)] {
+    RunOnceDrawn(window, [window, fonts = std::move(fonts)] {
         QFontDatabase::families();
         static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
-        for (const FontSpec& spec : fonts) static_cast<void>(QFontMetrics(ToQFont(spec)).height());
+        // The windows are opaque, so their backing stores are of 32-bit RGB; at the window's
+        // resolution and scale the fonts come out at the same pixel sizes as in the windows.
+        constexpr int kWidth = 2000;
+        constexpr int kHeight = 64;
+        const qreal ratio = window->devicePixelRatioF();
+        QImage scratch(qCeil(kWidth * ratio), qCeil(kHeight * ratio), QImage::Format_RGB32);
+        scratch.setDevicePixelRatio(ratio);
+        scratch.fill(Qt::white);
+        scratch.setDotsPerMeterX(qRound(window->logicalDpiX() / 0.0254));
+        scratch.setDotsPerMeterY(qRound(window->logicalDpiY() / 0.0254));
+        for (const FontSpec& spec : fonts) DrawAsciiGlyphs(scratch, ToQFont(spec));
     });
 }

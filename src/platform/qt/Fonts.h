@@ -14,6 +14,7 @@ void InstallFontSubstitutions();
 QFont ToQFont(const FontSpec& spec);
 
 // Once the window has first been drawn, when the program is next idle, loads the font database,
-// the application's font and the given fonts, so the windows that follow find them ready and
-// the first window need not wait for them.
+// the application's font and the given fonts, and renders the fonts' ASCII glyphs at the
+// window's resolution, so the windows that follow find them ready and the first window need not
+// wait for them.
 void LoadFontsOnceDrawn(QWidget* window, std::vector<FontSpec> fonts);

@@ -16,6 +16,10 @@ namespace {
 
 const QColor kBackgroundTop(214, 224, 255);
 const QColor kBackgroundBottom(132, 150, 226);
+const QSize kWindowSize = TwipsSize(7350, 6090);
+
+const FontSpec kHeaderFont{"MS Sans Serif", 18, true, true};
+const FontSpec kButtonFont{"MS Sans Serif", 13.5, true, false};
 
 // One entry of the list as a screen reader reads it: the name, then the points and the lines.
 QString EntryReading(const ScoreTable& table, int index) {
@@ -35,11 +39,11 @@ frmHighScore::frmHighScore(HighScoreWindow& logic)
       cmdMain_(new QPushButton(this)) {
     setWindowTitle("Plokka Highscores!");
     setWindowIcon(PlokkaIcon());
-    resize(TwipsSize(7350, 6090));
+    resize(kWindowSize);
     SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
 
     lblHeader_->setObjectName("lblHeader");
-    lblHeader_->setFont(ToQFont(FontSpec{"MS Sans Serif", 18, true, true}));
+    lblHeader_->setFont(ToQFont(kHeaderFont));
     QPalette labelPalette = lblHeader_->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::black);
     lblHeader_->setPalette(labelPalette);
@@ -60,7 +64,7 @@ frmHighScore::frmHighScore(HighScoreWindow& logic)
     });
 
     cmdMain_->setObjectName("cmdMain");
-    cmdMain_->setFont(ToQFont(FontSpec{"MS Sans Serif", 13.5, true, false}));
+    cmdMain_->setFont(ToQFont(kButtonFont));
     cmdMain_->setGeometry(TwipsRect(1920, 5400, 3135, 495));
     cmdMain_->setText(QString::fromStdString(logic_.ButtonCaption()));
     logic_.SetCaptionHandler(
@@ -69,6 +73,14 @@ frmHighScore::frmHighScore(HighScoreWindow& logic)
 }
 
 frmHighScore::~frmHighScore() { logic_.SetCaptionHandler(nullptr); }
+
+void frmHighScore::PrepareBackground(const QWidget& onScreen) {
+    PrepareBackgroundPicture(onScreen, kWindowSize, kBackgroundTop, kBackgroundBottom);
+}
+
+std::vector<FontSpec> frmHighScore::Fonts() {
+    return {kHeaderFont, kButtonFont, HighScoreWindow::kListFont};
+}
 
 void frmHighScore::closeEvent(QCloseEvent* event) {
     // Only the window manager's close is the player's: a close that the program itself asks for

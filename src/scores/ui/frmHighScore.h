@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/LazyWindow.h"
 #include "scores/HighScoreWindow.h"
@@ -17,6 +18,12 @@ class frmHighScore : public QWidget {
   public:
     explicit frmHighScore(HighScoreWindow& logic);
     ~frmHighScore() override;
+
+    // The fonts of the window's texts and of the list, which the program loads before the
+    // window's first showing.
+    static std::vector<FontSpec> Fonts();
+    // Draws the window's background picture ahead, for a window to come on onScreen's screen.
+    static void PrepareBackground(const QWidget& onScreen);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

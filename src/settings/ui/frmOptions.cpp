@@ -20,6 +20,13 @@ namespace {
 
 const QColor kBackgroundTop(44, 52, 120);
 const QColor kBackgroundBottom(14, 16, 46);
+const QSize kWindowSize = TwipsSize(7920, 4650);
+
+const FontSpec kWindowFont{"MS Sans Serif", 8.25, true};
+const FontSpec kHintFont{"MS Sans Serif", 9.75, true};
+const FontSpec kBoxFont{"MS Sans Serif", 8.25, false};
+const FontSpec kBrowseFont{"MS Sans Serif", 12, true};
+const FontSpec kButtonFont{"MS Sans Serif", 13.5, true};
 
 // Each slot's label shows kSoundSlotLabels of its slot.
 struct SoundSlot {
@@ -80,10 +87,10 @@ QLabel* WhiteLabel(QWidget* parent, const char* name, const char* text, int left
 }
 
 QPushButton* Button(QWidget* parent, const QString& name, const char* caption, QRect place,
-                    double pointSize) {
+                    const FontSpec& font) {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setObjectName(name);
-    button->setFont(ToQFont({"MS Sans Serif", pointSize, true}));
+    button->setFont(ToQFont(font));
     button->setGeometry(place);
     return button;
 }
@@ -98,8 +105,8 @@ frmOptions::frmOptions(SharedState& state, SettingsFile& file, Dialogs& dialogs,
     setObjectName("frmOptions");
     setWindowTitle("Game Options");
     setWindowIcon(PlokkaIcon());
-    setFont(ToQFont({"MS Sans Serif", 8.25, true}));
-    resize(TwipsSize(7920, 4650));
+    setFont(ToQFont(kWindowFont));
+    resize(kWindowSize);
     SetBackgroundPicture(this, kBackgroundTop, kBackgroundBottom);
 
     CreateSamples();
@@ -111,6 +118,14 @@ frmOptions::frmOptions(SharedState& state, SettingsFile& file, Dialogs& dialogs,
 }
 
 frmOptions::~frmOptions() = default;
+
+void frmOptions::PrepareBackground(const QWidget& onScreen) {
+    PrepareBackgroundPicture(onScreen, kWindowSize, kBackgroundTop, kBackgroundBottom);
+}
+
+std::vector<FontSpec> frmOptions::Fonts() {
+    return {kWindowFont, kHintFont, kBoxFont, kBrowseFont, kButtonFont};
+}
 
 void frmOptions::CreateSamples() {
     for (int k = 0; k < OptionsForm::kSamples; ++k) {
@@ -129,7 +144,7 @@ void frmOptions::CreateSamples() {
     hint->setObjectName("Label1");
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    hint->setFont(ToQFont({"MS Sans Serif", 9.75, true}));
+    hint->setFont(ToQFont(kHintFont));
     QPalette palette = hint->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, QColor(192, 192, 255));
@@ -146,7 +161,7 @@ void frmOptions::CreateSoundSlots() {
         txtMusic_[k] = new QLineEdit(this);
         label->setBuddy(txtMusic_[k]);
         txtMusic_[k]->setObjectName(Indexed("txtMusic", k));
-        txtMusic_[k]->setFont(ToQFont({"MS Sans Serif", 8.25, false}));
+        txtMusic_[k]->setFont(ToQFont(kBoxFont));
         txtMusic_[k]->setGeometry(TwipsRect(4200, slot.boxTop, 2775, 285));
         // Only the player's own edits arrive here; the program's are made through the form.
         connect(txtMusic_[k], &QLineEdit::textEdited, this, [this, k](const QString& text) {
@@ -155,7 +170,7 @@ void frmOptions::CreateSoundSlots() {
         });
 
         QPushButton* browse = Button(this, Indexed("cmdLoadMusic", k), "...",
-                                     TwipsRect(7200, slot.boxTop, 375, 255), 12);
+                                     TwipsRect(7200, slot.boxTop, 375, 255), kBrowseFont);
         browse->setAccessibleName(QString("Choose the file for %1").arg(kSoundSlotLabels[k]));
         connect(browse, &QPushButton::clicked, this, [this, k] {
             form_.ClickLoadMusic(k);
@@ -167,7 +182,7 @@ void frmOptions::CreateSoundSlots() {
 void frmOptions::CreateOtherControls() {
     chkSound_ = new QCheckBox("Sound", this);
     chkSound_->setObjectName("chkSound");
-    chkSound_->setFont(ToQFont({"MS Sans Serif", 9.75, true}));
+    chkSound_->setFont(ToQFont(kHintFont));
     QPalette system = chkSound_->palette();
     system.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
     system.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
@@ -192,9 +207,11 @@ void frmOptions::CreateOtherControls() {
             ->setBuddy(txtRotate_[box]);
     }
 
-    QPushButton* back = Button(this, "cmdBack", "&MainMenu", TwipsRect(360, 3960, 1695, 495), 13.5);
+    QPushButton* back =
+        Button(this, "cmdBack", "&MainMenu", TwipsRect(360, 3960, 1695, 495), kButtonFont);
     connect(back, &QPushButton::clicked, this, [this] { MainMenu(); });
-    QPushButton* save = Button(this, "cmdSave", "&Save", TwipsRect(2280, 3960, 1695, 495), 13.5);
+    QPushButton* save =
+        Button(this, "cmdSave", "&Save", TwipsRect(2280, 3960, 1695, 495), kButtonFont);
     connect(save, &QPushButton::clicked, this, [this] { form_.ClickSave(); });
 
     // The samples, made first, lead the keyboard order; the window still opens with the focus

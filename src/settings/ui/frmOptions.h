@@ -3,7 +3,9 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
 
+#include "platform/Surface.h"
 #include "settings/OptionsForm.h"
 
 class QCheckBox;
@@ -27,6 +29,12 @@ class frmOptions : public QWidget {
     frmOptions(SharedState& state, SettingsFile& file, Dialogs& dialogs,
                std::function<void()> showMainMenu, QWidget* parent = nullptr);
     ~frmOptions() override;
+
+    // The fonts of the window's texts, which the program loads before the window's first
+    // showing.
+    static std::vector<FontSpec> Fonts();
+    // Draws the window's background picture ahead, for a window to come on onScreen's screen.
+    static void PrepareBackground(const QWidget& onScreen);
 
     OptionsForm& Form() { return form_; }
 
