@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include "app/GameMusic.h"
@@ -73,15 +74,18 @@ void Program::ContinueFromTitle() {
     // The title window is closed by now; it goes once its own event has been handled.
     splash_->deleteLater();
     mainMenu_.Show();
-    // The options and high-score windows are made at their first showing; their fonts load,
-    // their background pictures are drawn and the painter's threads start while the main menu
-    // shows, so that neither window waits for them.
-    QWidget& menu = frmMainMenu_.Load();
-    std::vector<FontSpec> fonts = frmOptions::Fonts();
-    for (const FontSpec& font : frmHighScore::Fonts()) fonts.push_back(font);
-    LoadFontsOnceDrawn(&menu, std::move(fonts));
-    RunOnceDrawn(&menu, [&menu] {
+    // The options and high-score windows are made at their first showing. Their fonts, their
+    // background pictures and the painter's threads are made ready once the pointer or the
+    // focus reaches the button that opens them, so that neither window waits for them, and a
+    // game started at once holds none of it.
+    auto& menu = static_cast<frmMainMenu&>(frmMainMenu_.Load());
+    RunOnceApproached(menu.cmdOps(), [&menu] {
+        LoadFonts(menu, frmOptions::Fonts());
         frmOptions::PrepareBackground(menu);
+        StartDrawingThreads();
+    });
+    RunOnceApproached(menu.cmdScore(), [&menu] {
+        LoadFonts(menu, frmHighScore::Fonts());
         frmHighScore::PrepareBackground(menu);
         StartDrawingThreads();
     });

@@ -66,21 +66,23 @@ void DrawAsciiGlyphs(QImage& scratch, const QFont& font) {
 
 }  // namespace
 
+void LoadFonts(const QWidget& onScreen, const std::vector<FontSpec>& fonts) {
+    QFontDatabase::families();
+    static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
+    // The windows are opaque, so their backing stores are of 32-bit RGB; at the window's
+    // resolution and scale the fonts come out at the same pixel sizes as in the windows.
+    constexpr int kWidth = 2000;
+    constexpr int kHeight = 64;
+    const qreal ratio = onScreen.devicePixelRatioF();
+    QImage scratch(qCeil(kWidth * ratio), qCeil(kHeight * ratio), QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(ratio);
+    scratch.fill(Qt::white);
+    scratch.setDotsPerMeterX(qRound(onScreen.logicalDpiX() / 0.0254));
+    scratch.setDotsPerMeterY(qRound(onScreen.logicalDpiY() / 0.0254));
+    for (const FontSpec& spec : fonts) DrawAsciiGlyphs(scratch, ToQFont(spec));
+}
+
 void LoadFontsOnceDrawn(QWidget* window, std::vector<FontSpec> fonts) {
     // For a window gone before it was drawn, whoever needs the fonts then loads them.
-    RunOnceDrawn(window, [window, fonts = std::move(fonts)] {
-        QFontDatabase::families();
-        static_cast<void>(QFontMetrics(QGuiApplication::font()).height());
-        // The windows are opaque, so their backing stores are of 32-bit RGB; at the window's
-        // resolution and scale the fonts come out at the same pixel sizes as in the windows.
-        constexpr int kWidth = 2000;
-        constexpr int kHeight = 64;
-        const qreal ratio = window->devicePixelRatioF();
-        QImage scratch(qCeil(kWidth * ratio), qCeil(kHeight * ratio), QImage::Format_RGB32);
-        scratch.setDevicePixelRatio(ratio);
-        scratch.fill(Qt::white);
-        scratch.setDotsPerMeterX(qRound(window->logicalDpiX() / 0.0254));
-        scratch.setDotsPerMeterY(qRound(window->logicalDpiY() / 0.0254));
-        for (const FontSpec& spec : fonts) DrawAsciiGlyphs(scratch, ToQFont(spec));
-    });
+    RunOnceDrawn(window, [window, fonts = std::move(fonts)] { LoadFonts(*window, fonts); });
 }

@@ -13,8 +13,11 @@ void InstallFontSubstitutions();
 
 QFont ToQFont(const FontSpec& spec);
 
-// Once the window has first been drawn, when the program is next idle, loads the font database,
-// the application's font and the given fonts, and renders the fonts' ASCII glyphs at the
-// window's resolution, so the windows that follow find them ready and the first window need not
-// wait for them.
+// Loads the font database, the application's font and the given fonts, and renders the fonts'
+// ASCII glyphs at the resolution of onScreen's screen, so that windows shown there find them
+// ready.
+void LoadFonts(const QWidget& onScreen, const std::vector<FontSpec>& fonts);
+
+// Once the window has first been drawn, when the program is next idle, runs LoadFonts for it, so
+// the windows that follow find the fonts ready and the first window need not wait for them.
 void LoadFontsOnceDrawn(QWidget* window, std::vector<FontSpec> fonts);

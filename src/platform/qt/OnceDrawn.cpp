@@ -3,21 +3,25 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-// Lives as the window's child, so it goes with the window.
-class OnceDrawn : public QObject {
+// Runs work when the program is next idle after the widget first receives one of the events.
+// Lives as the widget's child, so it goes with the widget.
+class OnceAfterEvent : public QObject {
   public:
-    OnceDrawn(QWidget* window, std::function<void()> work)
-        : QObject(window), work_(std::move(work)) {
-        window->installEventFilter(this);
+    OnceAfterEvent(QWidget* widget, std::vector<QEvent::Type> events, std::function<void()> work)
+        : QObject(widget), events_(std::move(events)), work_(std::move(work)) {
+        widget->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+        if (std::find(events_.begin(), events_.end(), event->type()) != events_.end()) {
             watched->removeEventFilter(this);
-            // After the paint, the drawing is handed to the window system before the timer runs.
+            // After the widget's own handling (a paint handed to the window system, a control
+            // drawn as hovered), before the timer runs.
             QTimer::singleShot(0, this, [this] {
                 work_();
                 deleteLater();
@@ -27,11 +31,16 @@ class OnceDrawn : public QObject {
     }
 
   private:
+    std::vector<QEvent::Type> events_;
     std::function<void()> work_;
 };
 
 }  // namespace
 
 void RunOnceDrawn(QWidget* window, std::function<void()> work) {
-    new OnceDrawn(window, std::move(work));
+    new OnceAfterEvent(window, {QEvent::Paint}, std::move(work));
+}
+
+void RunOnceApproached(QWidget* control, std::function<void()> work) {
+    new OnceAfterEvent(control, {QEvent::Enter, QEvent::FocusIn}, std::move(work));
 }
