@@ -133,20 +133,28 @@ stop_program() {
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
-# One run. Prints "start_mapped start_drawn continue_mapped continue_drawn rss_kib cpu_percent".
-measure() {  # program first-window next-window after-next
-    local program=$1 first=$2 next=$3 continued cpu0 cpu1 rss
-    start_program "$first" "$program"
-    sleep 0.5
-    continued=$("$xwatch" key "$first" p "$next")
-    "$4"
+# The game's RSS in KiB 3 s after now, and the share of a core it takes over the next 10 s, in
+# per cent.
+game_rss_and_cpu() {
+    local rss cpu0 cpu1
     sleep 3
     rss=$(rss_kib "$app_pid")
     cpu0=$(cpu_ticks "$app_pid")
     sleep 10
     cpu1=$(cpu_ticks "$app_pid")
+    echo "$rss $(awk -v d=$((cpu1 - cpu0)) -v t="$ticks" 'BEGIN { printf "%.2f", 100 * d / t / 10 }')"
+}
+
+# One run. Prints "start_mapped start_drawn continue_mapped continue_drawn rss_kib cpu_percent".
+measure() {  # program first-window next-window after-next
+    local program=$1 first=$2 next=$3 continued game
+    start_program "$first" "$program"
+    sleep 0.5
+    continued=$("$xwatch" key "$first" p "$next")
+    "$4"
+    game=$(game_rss_and_cpu)
     stop_program
-    echo "$started $continued $rss $(awk -v d=$((cpu1 - cpu0)) -v t="$ticks" 'BEGIN { printf "%.2f", 100 * d / t / 10 }')"
+    echo "$started $continued $game"
 }
 
 # One start, ended as soon as the window is drawn. Prints "mapped drawn".
@@ -176,7 +184,7 @@ measure_floor_click() {
 # A game started as a quick player would, with the given cache folder. Prints "play_mapped
 # play_drawn rss_kib cpu_percent".
 quick_game() {  # folder cache-folder
-    local saved=$XDG_CACHE_HOME played cpu0 cpu1 rss
+    local saved=$XDG_CACHE_HOME played game
     export XDG_CACHE_HOME=$2
     start_program Plokka "$1/plokka"
     export XDG_CACHE_HOME=$saved
@@ -184,13 +192,9 @@ quick_game() {  # folder cache-folder
     "$xwatch" key Plokka p "Main Menu" >/dev/null
     sleep 0.5
     played=$("$xwatch" click "Main Menu" 52 56 Plokka)
-    sleep 3
-    rss=$(rss_kib "$app_pid")
-    cpu0=$(cpu_ticks "$app_pid")
-    sleep 10
-    cpu1=$(cpu_ticks "$app_pid")
+    game=$(game_rss_and_cpu)
     stop_program
-    echo "$played $rss $(awk -v d=$((cpu1 - cpu0)) -v t="$ticks" 'BEGIN { printf "%.2f", 100 * d / t / 10 }')"
+    echo "$played $game"
 }
 
 # Plays from the main menu; the game's window is named as the title window was.

@@ -129,6 +129,17 @@ std::optional<Shown> WaitForShown(Display* display, const std::string& name,
     return std::nullopt;
 }
 
+// Prints when the window named `next` was mapped and drawn, from `start`; 2 when it never was.
+int ReportShown(Display* display, const std::string& next, Clock::time_point start) {
+    const auto shown = WaitForShown(display, next, start);
+    if (!shown) {
+        std::fprintf(stderr, "xwatch: no window \"%s\" drawn\n", next.c_str());
+        return 2;
+    }
+    std::printf("%.1f %.1f\n", shown->mappedMs, shown->drawnMs);
+    return 0;
+}
+
 int Start(Display* display, const std::string& name, char** command) {
     const auto start = Clock::now();
     const pid_t child = fork();
@@ -163,13 +174,7 @@ int Key(Display* display, const std::string& name, const char* keysym, const std
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
-    const auto shown = WaitForShown(display, next, start);
-    if (!shown) {
-        std::fprintf(stderr, "xwatch: no window \"%s\" drawn\n", next.c_str());
-        return 2;
-    }
-    std::printf("%.1f %.1f\n", shown->mappedMs, shown->drawnMs);
-    return 0;
+    return ReportShown(display, next, start);
 }
 
 int Click(Display* display, const std::string& name, int x, int y, const std::string& next) {
@@ -190,13 +195,7 @@ int Click(Display* display, const std::string& name, int x, int y, const std::st
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XFlush(display);
-    const auto shown = WaitForShown(display, next, start);
-    if (!shown) {
-        std::fprintf(stderr, "xwatch: no window \"%s\" drawn\n", next.c_str());
-        return 2;
-    }
-    std::printf("%.1f %.1f\n", shown->mappedMs, shown->drawnMs);
-    return 0;
+    return ReportShown(display, next, start);
 }
 
 }  // namespace
