@@ -44,8 +44,13 @@ Program::Program(FileLocations locations)
       settings_(state_, locations_.ConfigFolder(), dialogs_),
       frmHighScore_(state_, {[this] { EndProgram(); }, [this] { mainMenu_.Show(); }}),
       frmGame_([this] {
-          return std::make_unique<frmGame>(state_, audio_->sound, audio_->MMc1, highScores_,
-                                           frmHighScore_.View(), dialogs_, frmGame_);
+          // The game's load starts the music; a synthesiser's soundfont loads once the window
+          // is on the screen.
+          audio_->MMc1.HoldLiveStart();
+          auto window = std::make_unique<frmGame>(state_, audio_->sound, audio_->MMc1, highScores_,
+                                                  frmHighScore_.View(), dialogs_, frmGame_);
+          RunOnceDrawn(window.get(), [this] { audio_->MMc1.EndLiveStartHold(); });
+          return window;
       }),
       frmOptions_([this] {
           return std::make_unique<frmOptions>(state_, settings_, dialogs_, [this] {

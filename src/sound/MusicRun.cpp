@@ -116,15 +116,20 @@ bool MusicRun::Load(const std::string& path) {
 }
 
 bool MusicRun::Decode() {
-    ++decoderLoads_;
     decoderAtRest_ = true;
+    decoderWaits_ = false;
     // A render that has gone from the cache since it was found (another copy of the game may
     // have evicted it) leaves the file to be synthesised live.
     decoded_ = render_ && decoder_.LoadFile(render_->string());
     if (!decoded_) {
         render_.reset();
+        if (liveStartHeld_ && midiLength_) {
+            decoderWaits_ = true;
+            return decoded_ = true;
+        }
         decoded_ = decoder_.LoadBytes(bytes_, midiLength_.has_value());
     }
+    ++decoderLoads_;
     return decoded_;
 }
 
@@ -144,6 +149,7 @@ bool MusicRun::TakeFinishedRender() {
 
 void MusicRun::Release() {
     nextRender_.reset();
+    decoderWaits_ = false;
     decoder_.Free();
     decoded_ = false;
     bytes_ = {};
@@ -155,15 +161,13 @@ void MusicRun::Release() {
 
 void MusicRun::Play() {
     if (state_ == State::AtStart) {
-        // A decoder that cannot play may have lost its output with the sound server; a new one
-        // opens the output again.
-        if (!decoder_.Play() && !(Decode() && decoder_.Play())) return;
+        if (!decoderWaits_ && !StartDecoder()) return;
         ++run_;
         end_ = midiLength_;
         decoderAtRest_ = false;
         playedBefore_ = {};
     } else if (state_ == State::Paused) {
-        decoder_.Resume();
+        if (!decoderWaits_) decoder_.Resume();
     } else {
         if (state_ == State::AtEnd) {
             // The end may have been reported while the game ignored it (it reaches the game a
@@ -175,10 +179,43 @@ void MusicRun::Play() {
         }
         return;
     }
-    resumedAt_ = now_();
     state_ = State::Playing;
+    if (!decoderWaits_) StartClock();
+}
+
+bool MusicRun::StartDecoder() {
+    // A decoder that cannot play may have lost its output with the sound server; a new one
+    // opens the output again.
+    return decoder_.Play() || (Decode() && decoder_.Play());
+}
+
+void MusicRun::StartClock() {
+    resumedAt_ = now_();
     ArmEndTimer();
     LookForRender();
+}
+
+void MusicRun::EndLiveStartHold() {
+    liveStartHeld_ = false;
+    if (!std::exchange(decoderWaits_, false)) return;
+    if (state_ == State::Closed) {
+        Release();
+        return;
+    }
+    if (!Decode()) {
+        state_ = State::Closed;
+        Release();
+        return;
+    }
+    if (state_ != State::Playing) {
+        state_ = State::AtStart;
+        return;
+    }
+    if (!StartDecoder()) {
+        state_ = State::AtStart;
+        return;
+    }
+    StartClock();
 }
 
 void MusicRun::PrepareRender(const std::string& path) {
@@ -217,8 +254,8 @@ void MusicRun::LookForRender() {
 
 void MusicRun::Stop() {
     if (state_ != State::Playing) return;
-    decoder_.Pause();
-    playedBefore_ += now_() - resumedAt_;
+    if (!decoderWaits_) decoder_.Pause();
+    playedBefore_ = Played();
     state_ = State::Paused;
     endTimer_.Stop();
     renderTimer_.Stop();
@@ -252,7 +289,7 @@ void MusicRun::Halt() {
 }
 
 Clock::duration MusicRun::Played() const {
-    if (state_ != State::Playing) return playedBefore_;
+    if (state_ != State::Playing || decoderWaits_) return playedBefore_;
     return playedBefore_ + (now_() - resumedAt_);
 }
 

@@ -81,6 +81,14 @@ class MusicRun : public MusicPlayer {
     // it, so that a game that plays it later plays the render from its first note.
     void PrepareRender(const std::string& path);
 
+    // While held, music that must be synthesised live is read and checked at "open" but the
+    // synthesiser, whose soundfont takes tens of milliseconds to load, is made only once the
+    // hold ends: a window being shown need not wait for it. The commands work as ever; music
+    // playing by then starts sounding from its beginning, and its time runs from that moment.
+    // Music paused before it sounded plays from its beginning.
+    void HoldLiveStart() { liveStartHeld_ = true; }
+    void EndLiveStartHold();
+
     // For tests and diagnostics: whether a file is open, whether it is sounding now, how many
     // times a decoder has been made (for live MIDI, each one loads the soundfont), and whether
     // the open MIDI file plays from its render.
@@ -99,6 +107,8 @@ class MusicRun : public MusicPlayer {
     bool TakeFinishedRender();
     void Release();
     void Play();
+    bool StartDecoder();
+    void StartClock();
     void Stop();
     void Rewind();
     void Close();
@@ -129,6 +139,9 @@ class MusicRun : public MusicPlayer {
     std::optional<std::filesystem::path> nextRender_;
     bool decoded_ = false;
     int decoderLoads_ = 0;
+    bool liveStartHeld_ = false;
+    // Whether the decoder stands for one that is yet to be made, once the hold ends.
+    bool decoderWaits_ = false;
     // Whether the decoder starts from the beginning when it is played: it does when it is new or
     // has played to its end. The synthesiser, stopped part-way (paused, or halted by a rewind
     // or a close), goes on where it stopped whatever the mixer asks, and drops the first notes;

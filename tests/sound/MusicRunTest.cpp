@@ -381,6 +381,91 @@ TEST_F(MusicRunTest, ADecoderWhoseOutputWasLostIsMadeAgainAtTheNextPlay) {
     EXPECT_EQ(completions.size(), 2u);
 }
 
+// The game window is drawn before the synthesiser loads: while the start is held, the commands
+// act on music that is yet to sound.
+TEST_F(MusicRunTest, HeldLiveMusicSoundsOnlyOnceTheHoldEndsAndTimesItsEndFromThen) {
+    run.HoldLiveStart();
+    OpenAndPlay(dir.Write("music.mid", NotesMidi({{0, 1000}})));
+    EXPECT_TRUE(run.IsPlaying());
+    EXPECT_EQ(Calls(), CallList{"free"});
+    EXPECT_EQ(run.DecoderLoads(), 0);
+    loop.RunFor(2s);
+    EXPECT_TRUE(completions.empty());
+    run.EndLiveStartHold();
+    EXPECT_EQ(Calls(), (CallList{"load midi", "play"}));
+    EXPECT_EQ(run.DecoderLoads(), 1);
+    loop.RunFor(999ms);
+    EXPECT_TRUE(completions.empty());
+    loop.RunFor(1ms);
+    EXPECT_EQ(completions.size(), 1u);
+    // Held no longer: the loop's next pass plays at once.
+    Commands({"close", "open", "play"});
+    EXPECT_EQ(Calls(), (CallList{"halt", "halt", "play"}));
+}
+
+struct HeldCase {
+    const char* name;
+    std::vector<const char*> commands;  // after "open" and "play", while held
+    CallList callsWhileHeld;            // the decoder's calls for them
+    CallList callsAtTheEnd;             // and when the hold ends
+    bool playing;
+    CallList callsAtPlay;  // and at a "play" after that
+};
+
+const HeldCase kHeldCases[] = {
+    {"Playing", {}, {}, {"load midi", "play"}, true, {}},
+    {"Stopped", {"stop"}, {}, {"load midi"}, false, {"play"}},
+    {"Rewound", {"rewind"}, {"halt"}, {"load midi"}, false, {"play"}},
+    {"StoppedAndPlayedAgain", {"stop", "play"}, {}, {"load midi", "play"}, true, {}},
+    {"Closed", {"close"}, {"halt"}, {"free"}, false, {}},
+};
+
+class HeldMusicRun : public MusicRunTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldMusicRun, CommandsGivenWhileHeldAreCarriedOutWhenItEnds) {
+    run.HoldLiveStart();
+    OpenAndPlay(dir.Write("music.mid", NotesMidi({{0, 1000}})));
+    loop.RunFor(100ms);
+    Calls();
+    for (const char* word : GetParam().commands) Command(word);
+    EXPECT_EQ(Calls(), GetParam().callsWhileHeld);
+    run.EndLiveStartHold();
+    EXPECT_EQ(Calls(), GetParam().callsAtTheEnd);
+    EXPECT_EQ(run.IsPlaying(), GetParam().playing);
+    if (!run.IsOpen()) return;
+    Command("play");
+    EXPECT_EQ(Calls(), GetParam().callsAtPlay);
+    // From its beginning, wherever the hold left it.
+    loop.RunFor(999ms);
+    EXPECT_TRUE(completions.empty());
+    loop.RunFor(1ms);
+    EXPECT_EQ(completions.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HeldMusicRun, ::testing::ValuesIn(kHeldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MusicRunTest, AHeldFileThatClosedIsReadAgainAtItsNextOpen) {
+    run.HoldLiveStart();
+    OpenAndPlay(dir.Write("music.mid", NotesMidi({{0, 1000}})));
+    Command("close");
+    run.EndLiveStartHold();
+    Commands({"open", "play"});
+    EXPECT_TRUE(run.IsPlaying());
+    EXPECT_EQ(decoder.calls.end()[-2], "load midi");
+    EXPECT_TRUE(decoder.Loaded());
+}
+
+TEST_F(MusicRunTest, HeldMusicThatCannotBeDecodedLeavesNothingOpen) {
+    run.HoldLiveStart();
+    OpenAndPlay(dir.Write("music.mid", NotesMidi({{0, 1000}})));
+    decoder.loadsFail = true;
+    run.EndLiveStartHold();
+    EXPECT_FALSE(run.IsOpen());
+    loop.RunFor(1h);
+    EXPECT_TRUE(completions.empty());
+}
+
 // Files that must reach no decoder at all: the run's checks refuse them first.
 struct RefusedFile {
     const char* name;
@@ -577,6 +662,14 @@ TEST_F(RenderedMusicRun, TheTuneOfTheSettingsIsRenderedBeforeAGamePlaysIt) {
     FinishRendering();
     OpenAndPlay(music);
     EXPECT_TRUE(run.PlaysRender());
+    EXPECT_EQ(Calls(), (CallList{"free", "load file " + render.string(), "play"}));
+}
+
+TEST_F(RenderedMusicRun, ARenderIsNotHeld) {
+    const std::string music = dir.Write("music.mid", NotesMidi({{0, 1000}}));
+    const fs::path render = PutRender(music);
+    run.HoldLiveStart();
+    OpenAndPlay(music);
     EXPECT_EQ(Calls(), (CallList{"free", "load file " + render.string(), "play"}));
 }
 
