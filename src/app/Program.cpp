@@ -79,15 +79,20 @@ void Program::ContinueFromTitle() {
     // The title window is closed by now; it goes once its own event has been handled.
     splash_->deleteLater();
     mainMenu_.Show();
-    // The options and high-score windows are made at their first showing. Their fonts, their
-    // background pictures and the painter's threads are made ready once the pointer or the
-    // focus reaches the button that opens them, so that neither window waits for them, and a
-    // game started at once holds none of it.
+    // Once the pointer or the focus reaches the button that opens the options or the
+    // high-score window, that window's fonts, its background picture and the painter's threads
+    // are made ready, so that the window does not wait for them, and a game started at once
+    // holds none of it. The options window, whose 31 controls take longer to make than the
+    // rest, is made then too, hidden, with its window on the screen; the high-score window is
+    // made at its first showing.
     auto& menu = static_cast<frmMainMenu&>(frmMainMenu_.Load());
-    RunOnceApproached(menu.cmdOps(), [&menu] {
+    RunOnceApproached(menu.cmdOps(), [this, &menu] {
         LoadFonts(menu, frmOptions::Fonts());
         frmOptions::PrepareBackground(menu);
         StartDrawingThreads();
+        QWidget& options = frmOptions_.Load();
+        options.ensurePolished();
+        options.winId();
     });
     RunOnceApproached(menu.cmdScore(), [&menu] {
         LoadFonts(menu, frmHighScore::Fonts());
