@@ -207,15 +207,12 @@ void MusicRun::EndLiveStartHold() {
         Release();
         return;
     }
-    if (state_ != State::Playing) {
-        state_ = State::AtStart;
+    if (state_ == State::Playing && StartDecoder()) {
+        StartClock();
         return;
     }
-    if (!StartDecoder()) {
-        state_ = State::AtStart;
-        return;
-    }
-    StartClock();
+    // Music paused before it sounded, or that cannot play now, waits at its beginning.
+    state_ = State::AtStart;
 }
 
 void MusicRun::PrepareRender(const std::string& path) {
