@@ -100,10 +100,10 @@ echo "== start through the link on a private X server"
 # Xvfb picks a free display itself and writes its number to the descriptor given.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-wait_for 100 test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+wait_for test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
 DISPLAY=":$(head -n1 "$work/display")"
 export DISPLAY
-wait_for 50 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+wait_for xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
 
 mkdir "$work/cwd"
 (cd "$work/cwd" && exec env -u QT_QPA_PLATFORM SDL_AUDIODRIVER=dummy "$link") \
@@ -111,26 +111,16 @@ mkdir "$work/cwd"
 game_pid=$!
 
 # The title window is the first window the program maps.
-window=""
-for ((tries = 200; tries > 0; tries--)); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-        cat "$work/game.log" >&2
-        fail "the program ended before it showed a window"
-    fi
-    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
-    [[ -n "$window" ]] && break
-    sleep 0.1
-done
-[[ -n "$window" ]] || { cat "$work/game.log" >&2; fail "the program showed no window within 20 s"; }
+first_window "$game_pid" "$work/game.log"
 
 # The program reads and writes its files only once the player leaves the title window.
 for name in plkconfig.ini Highscore.dat; do
     [[ ! -e "$game_dir/$name" ]] || fail "$name was written before the title window was left"
 done
-timeout 10 xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
+timeout "$guard_seconds" xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
 
 both_files_there() { [[ -f "$game_dir/plkconfig.ini" && -f "$game_dir/Highscore.dat" ]]; }
-if ! wait_for 200 both_files_there; then
+if ! wait_for both_files_there; then
     cat "$work/game.log" >&2
     ls -la "$game_dir" >&2
     fail "plkconfig.ini and Highscore.dat did not appear in $game_dir"
@@ -143,7 +133,7 @@ done
 # A polite request first; the files are what matters, so a program that ignores it is killed.
 kill -TERM "$game_pid" 2>/dev/null
 game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
-wait_for 20 game_ended || kill -KILL "$game_pid" 2>/dev/null
+wait_for game_ended || kill -KILL "$game_pid" 2>/dev/null
 wait "$game_pid" 2>/dev/null
 game_pid=""
 cp -p "$game_dir/plkconfig.ini" "$game_dir/Highscore.dat" "$work/"

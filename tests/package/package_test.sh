@@ -139,14 +139,16 @@ chmod 644 "$world/note.mid"
 [[ "$(stat -c %s "$renders/note.wav")" == $((44 + 22050 * 4)) ]] ||
     fail "the render is not half a second of 16-bit stereo at 44100 Hz"
 
-touch "$world/before-run"
-sleep 1
+# What the runs below must leave as it is: every name, kind, size, mode and time in the extracted
+# tree, and every file's bytes.
+tree_state() { (cd "$root" && find . -printf '%p %y %s %m %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
+before_run=$(tree_state)
 
 # The server must not reset when a run's program, its last client, leaves: the next run would find
 # it gone for a moment.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$world/display" 2>"$world/xvfb.log" &
 xvfb_pid=$!
-wait_for 100 test -s "$world/display" || { cat "$world/xvfb.log" >&2; fail "Xvfb did not start"; }
+wait_for test -s "$world/display" || { cat "$world/xvfb.log" >&2; fail "Xvfb did not start"; }
 export DISPLAY=":$(head -n1 "$world/display")"
 
 config="$home/.config/plokka/plkconfig.ini"
@@ -158,27 +160,21 @@ game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 # One run: the title window, which must report the application id, a key to leave it, the
 # main menu once both files are there, and Alt+E to end the program with status 0.
 play_once() {  # log
-    local window="" class menu status tries
+    local class menu status
     (cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
         "${runner[@]}" "$program") >"$1" 2>&1 &
     game_pid=$!
-    for ((tries = 200; tries > 0; tries--)); do
-        kill -0 "$game_pid" 2>/dev/null || { cat "$1" >&2; fail "the program ended before it showed a window"; }
-        window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n1)
-        [[ -n "$window" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$window" ]] || { cat "$1" >&2; fail "the program showed no window within 20 s"; }
+    first_window "$game_pid" "$1"
     class=$(xprop -id "$window" WM_CLASS)
     [[ "$class" == "WM_CLASS(STRING) = \"plokka\", \"$app_id\"" ]] ||
         fail "the window does not report the application id: $class"
     if [[ ! -e "$config" && ! -e "$scores" ]]; then first_run=yes; else first_run=""; fi
-    timeout 10 xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
-    wait_for 200 both_files_there || { cat "$1" >&2; fail "the files did not appear in $home"; }
-    wait_for 100 menu_shown || fail "no main menu"
+    timeout "$guard_seconds" xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
+    wait_for both_files_there || { cat "$1" >&2; fail "the files did not appear in $home"; }
+    wait_for menu_shown || fail "no main menu"
     menu=$(xdotool search --onlyvisible --name '^Main Menu$' | head -n1)
-    timeout 10 xdotool windowfocus --sync "$menu" key alt+e || fail "cannot press Alt+E in the main menu"
-    wait_for 100 game_ended || { cat "$1" >&2; fail "the program did not end"; }
+    timeout "$guard_seconds" xdotool windowfocus --sync "$menu" key alt+e || fail "cannot press Alt+E in the main menu"
+    wait_for game_ended || { cat "$1" >&2; fail "the program did not end"; }
     wait "$game_pid"
     status=$?
     game_pid=""
@@ -212,19 +208,15 @@ rendered() { compgen -G "$home/.cache/plokka/*.wav" >/dev/null; }
 (cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
     "${runner[@]}" "$program") >"$world/music-run.log" 2>&1 &
 game_pid=$!
-game_window() { [[ -n "$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null)" ]]; }
-wait_for 200 game_window ||
-    fail "the program showed no window for the game with music"
-title=$(xdotool search --onlyvisible --pid "$game_pid" | head -n1)
-timeout 10 xdotool windowfocus --sync "$title" key a || fail "cannot press a key in the title"
-wait_for 100 menu_shown || fail "no main menu before the game with music"
+first_window "$game_pid" "$world/music-run.log"
+timeout "$guard_seconds" xdotool windowfocus --sync "$window" key a || fail "cannot press a key in the title"
+wait_for menu_shown || fail "no main menu before the game with music"
 menu=$(xdotool search --onlyvisible --name '^Main Menu$' | head -n1)
 xdotool mousemove --window "$menu" 52 56 click 1
-wait_for 300 rendered || { cat "$world/music-run.log" >&2; fail "no render in $home/.cache/plokka"; }
+wait_for rendered || { cat "$world/music-run.log" >&2; fail "no render in $home/.cache/plokka"; }
 kill -TERM "$game_pid"
 wait "$game_pid"
 game_pid=""
 
-changed=$(find "$root" -newer "$world/before-run")
-[[ -z "$changed" ]] || fail "the run changed the extracted tree: $changed"
+changed=$(diff <(echo "$before_run") <(tree_state)) || fail "the run changed the extracted tree: $changed"
 echo PASS
