@@ -491,14 +491,21 @@ render_in_cache() {
 }
 
 # A fresh run in a game whose new tune of 25 minutes is being rendered; sets renderer to the
-# renderer's pid, or fails when no render started within 4 s of the game.
+# renderer's pid, counted among what the run started, or fails when no render started within
+# 4 s of the game.
 game_rendering() {  # label
     renderer=""
     new_run "$1"
     write_config '#TRUE#' "$work/long.mid" "$work/effect.wav"
     start_program dummy
     start_game || return 1
-    for _ in $(seq 200); do renderer=$(renderer_of "$app_pid") && return 0; sleep 0.02; done
+    for _ in $(seq 200); do
+        if renderer=$(renderer_of "$app_pid"); then
+            started+=("$renderer")
+            return 0
+        fi
+        sleep 0.02
+    done
     return 1
 }
 
@@ -510,7 +517,6 @@ figure_5() {  # label signal
             end_run
             continue
         fi
-        started+=("$renderer")
         sleep 0.5
         kill -"$2" "$app_pid"
         for _ in $(seq 6000); do alive "$app_pid" || break; sleep 0.01; done
@@ -533,7 +539,6 @@ figure_6() {
             end_run
             continue
         fi
-        started+=("$renderer")
         kill -STOP "$renderer"
         if end_end; then values+=("$(time_to_exit "$end_at" 60)"); else values+=(no-high-score-window); fi
         end_run

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/Descriptor.h"
+#include "shared/Descriptor.h"
 
 // The render cache's folder, opened once, and every file in it reached through that descriptor
 // without following a link, so that nothing outside the folder is ever read, changed or removed.

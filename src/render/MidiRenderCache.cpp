@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "render/CacheFolder.h"
-#include "render/Descriptor.h"
 #include "render/PcmWav.h"
 #include "render/RenderCheck.h"
+#include "shared/Descriptor.h"
 #include "shared/FileAccess.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +128,22 @@ struct Survey {
     }
 };
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+// The lock file `name`, opened with `flags` and locked, while the name still names it: a lock
+// file removed as abandoned just before it was locked locks nothing. Never waited for.
+Descriptor TakeLock(const OpenFolder& folder, const std::string& name, int flags = 0) {
+    Descriptor lock = folder.OpenRegular(name, flags);
+    struct stat locked {};
+    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.Get(), &locked) != 0) {
+        return Descriptor();
+    }
+    const auto named = folder.Stat(name);
+    return named && SameFile(*named, locked) ? std::move(lock) : Descriptor();
+}
+
 bool IsAbandoned(const struct stat& info) {
     return std::time(nullptr) - info.st_mtim.tv_sec > std::chrono::seconds(kAbandonedAfter).count();
 }
@@ -182,10 +198,12 @@ Survey SurveyOf(const OpenFolder& folder, bool tidy, const std::string& ownKey =
     return survey;
 }
 
-// Removes renders, least recently used first, until those left take at most `budget` bytes.
-void Evict(const OpenFolder& folder, std::vector<StoredRender> renders, uint64_t budget) {
-    uint64_t total = 0;
-    for (const auto& render : renders) total += render.bytes;
+// Removes renders, least recently used first, until those left, with the room kept for the
+// renders being made, take at most `budget` bytes.
+void Evict(const OpenFolder& folder, Survey survey, uint64_t budget) {
+    uint64_t total = survey.RenderBytes();
+    budget = budget > survey.reserved ? budget - survey.reserved : 0;
+    auto& renders = survey.renders;
     std::sort(renders.begin(), renders.end(),
               [](const StoredRender& a, const StoredRender& b) { return Earlier(a.used, b.used); });
     for (const auto& render : renders) {
@@ -316,7 +334,7 @@ std::optional<fs::path> MidiRenderCache::Find(const std::string& key, uint64_t f
     if (!whole) {
         // Only the file just looked at is removed, not one another copy has put there since.
         const auto now = folder->Stat(name);
-        if (now && now->st_ino == info.st_ino && now->st_dev == info.st_dev) {
+        if (now && SameFile(*now, info)) {
             folder->RemoveRegular(name);
             folder->RemoveRegular(key + std::string(kCheckSuffix));
         }
@@ -325,15 +343,6 @@ std::optional<fs::path> MidiRenderCache::Find(const std::string& key, uint64_t f
     checked_.insert(checked);
     ::futimens(fd.Get(), nullptr);
     return folder_ / name;
-}
-
-RenderSlot::RenderSlot(fs::path render, int lock) : render_(std::move(render)), lock_(lock) {}
-
-RenderSlot::RenderSlot(RenderSlot&& other) noexcept
-    : render_(std::move(other.render_)), lock_(std::exchange(other.lock_, -1)) {}
-
-RenderSlot::~RenderSlot() {
-    if (lock_ >= 0) ::close(lock_);
 }
 
 std::optional<RenderSlot> MidiRenderCache::MakeRoom(const std::string& key, uint64_t frames) const {
@@ -350,47 +359,29 @@ std::optional<RenderSlot> MidiRenderCache::MakeRoom(const std::string& key, uint
         const auto info = folder->Stat(key + std::string(suffix.text));
         if (info && !S_ISREG(info->st_mode)) return std::nullopt;
     }
-    const std::string lockName = key + std::string(kLockSuffix);
-    Descriptor lock = folder->OpenRegular(lockName, O_CREAT);
-    struct stat locked {};
-    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.Get(), &locked) != 0) {
-        return std::nullopt;
-    }
-    // A lock file removed as abandoned just before this copy locked it locks nothing.
-    const auto named = folder->Stat(lockName);
-    if (!named || named->st_ino != locked.st_ino || named->st_dev != locked.st_dev) {
-        return std::nullopt;
-    }
-    if (!folder->LockWhole()) return std::nullopt;
+    Descriptor lock = TakeLock(*folder, key + std::string(kLockSuffix), O_CREAT);
+    if (!lock || !folder->LockWhole()) return std::nullopt;
     auto survey = SurveyOf(*folder, true, key);
     if (survey.reserved > limitBytes_ - bytes) return std::nullopt;
     // The room is kept as the lock file's size, which takes no space on the disk.
     if (::ftruncate(lock.Get(), static_cast<off_t>(bytes)) != 0) return std::nullopt;
-    Evict(*folder, std::move(survey.renders), limitBytes_ - bytes - survey.reserved);
-    return RenderSlot(PathOf(key), lock.Release());
+    Evict(*folder, std::move(survey), limitBytes_ - bytes);
+    return RenderSlot(PathOf(key), std::move(lock));
 }
 
 void MidiRenderCache::RemoveLock(const std::string& key) const {
     const auto folder = OpenFolder::Of(folder_);
     if (!IsKey(key) || !folder) return;
     const std::string name = key + std::string(kLockSuffix);
-    const Descriptor lock = folder->OpenRegular(name);
-    struct stat locked {};
-    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0 || ::fstat(lock.Get(), &locked) != 0) {
-        return;
-    }
-    const auto named = folder->Stat(name);
-    if (named && named->st_ino == locked.st_ino && named->st_dev == locked.st_dev) {
-        folder->RemoveRegular(name);
-    }
+    // Removed while locked, so that no copy that takes the lock meanwhile loses it.
+    const Descriptor lock = TakeLock(*folder, name);
+    if (lock) folder->RemoveRegular(name);
 }
 
 void MidiRenderCache::EvictTo(uint64_t budget) const {
     const auto folder = OpenFolder::Of(folder_);
     if (!folder || !folder->LockWhole()) return;
-    auto survey = SurveyOf(*folder, true);
-    Evict(*folder, std::move(survey.renders),
-          budget > survey.reserved ? budget - survey.reserved : 0);
+    Evict(*folder, SurveyOf(*folder, true), budget);
 }
 
 uint64_t MidiRenderCache::TotalBytes() const {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "shared/Descriptor.h"
+
 // Music rendered once from a MIDI file to a WAV of 16-bit stereo PCM, kept in a folder of the
 // player's own cache so that later runs stream it instead of synthesising it live. Each render is
 // a file named by a key of everything that decides its sound, with a check of its bytes beside
@@ -59,22 +61,18 @@ bool IsKey(std::string_view key);
 // room the render will take as taken.
 class RenderSlot {
   public:
-    RenderSlot(std::filesystem::path render, int lock);
-    RenderSlot(RenderSlot&& other) noexcept;
-    RenderSlot& operator=(RenderSlot&&) = delete;
-    RenderSlot(const RenderSlot&) = delete;
-    RenderSlot& operator=(const RenderSlot&) = delete;
-    ~RenderSlot();
+    RenderSlot(std::filesystem::path render, Descriptor lock)
+        : render_(std::move(render)), lock_(std::move(lock)) {}
 
     // Where the render is to be written.
     const std::filesystem::path& Path() const { return render_; }
     // The descriptor the lock is held on: a renderer that keeps it open holds the slot for as
     // long as it runs.
-    int Lock() const { return lock_; }
+    int Lock() const { return lock_.Get(); }
 
   private:
     std::filesystem::path render_;
-    int lock_;
+    Descriptor lock_;
 };
 
 class MidiRenderCache {

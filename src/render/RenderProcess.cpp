@@ -14,7 +14,7 @@
 #include <mutex>
 #include <utility>
 
-#include "render/Descriptor.h"
+#include "shared/Descriptor.h"
 #include "shared/FileAccess.h"
 
 extern char** environ;

@@ -25,7 +25,7 @@ void LockWait::SleepBetweenTries(const std::function<bool()>& keepWaiting) {
 
 FolderLock::FolderLock(const std::filesystem::path& folder, const LockWait& wait)
     : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0 || TryToTake()) return;
+    if (!fd_ || TryToTake()) return;
     // Never a blocking flock: it would wait for as long as the other copy is stopped, with this
     // copy's windows frozen.
     const auto deadline = wait.now() + kLockPatience;
@@ -36,25 +36,15 @@ FolderLock::FolderLock(const std::filesystem::path& folder, const LockWait& wait
     });
     if (!taken) {
         busy_ = true;
-        Release();
+        fd_.Close();
     }
 }
 
 bool FolderLock::TryToTake() {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    if (::flock(fd_.Get(), LOCK_EX | LOCK_NB) == 0) return true;
     if (errno == EWOULDBLOCK || errno == EINTR) return false;
-    Release();
+    fd_.Close();
     return true;
-}
-
-void FolderLock::Release() {
-    // Closing the descriptor releases the lock.
-    ::close(fd_);
-    fd_ = -1;
-}
-
-FolderLock::~FolderLock() {
-    if (fd_ >= 0) Release();
 }
 
 std::error_code LockBusyError() {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "scores/ScoreCodec.h"
+#include "shared/Descriptor.h"
 
 // How long a copy waits for another copy's lock before its write gives up. A healthy write
 // holds the lock for a few milliseconds; a copy stopped inside its save (Ctrl+Z, a debugger, an
@@ -34,7 +35,6 @@ struct LockWait {
 class FolderLock {
   public:
     FolderLock(const std::filesystem::path& folder, const LockWait& wait);
-    ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
@@ -43,9 +43,9 @@ class FolderLock {
   private:
     // True once the lock is taken, or known to be of no use here.
     bool TryToTake();
-    void Release();
 
-    int fd_ = -1;
+    // Closing the descriptor releases the lock.
+    Descriptor fd_;
     bool busy_ = false;
 };
 

@@ -105,7 +105,6 @@ bool MusicRun::Load(const std::string& path) {
     if (!music) return false;
     if (music->midi) {
         midiSeconds_ = music->midi->seconds;
-        midiLength_ = LoopLength(music->midi->seconds);
     }
     bytes_ = std::move(music->bytes);
     stamp_ = music->stamp;
@@ -123,11 +122,11 @@ bool MusicRun::Decode() {
     decoded_ = render_ && decoder_.LoadFile(render_->string());
     if (!decoded_) {
         render_.reset();
-        if (liveStartHeld_ && midiLength_) {
+        if (liveStartHeld_ && midiSeconds_) {
             decoderWaits_ = true;
             return decoded_ = true;
         }
-        decoded_ = decoder_.LoadBytes(bytes_, midiLength_.has_value());
+        decoded_ = decoder_.LoadBytes(bytes_, midiSeconds_.has_value());
     }
     ++decoderLoads_;
     return decoded_;
@@ -136,8 +135,8 @@ bool MusicRun::Decode() {
 // The render of the open MIDI file when the cache holds one; otherwise the renders start one,
 // and the file plays live meanwhile.
 std::optional<std::filesystem::path> MusicRun::Render() const {
-    if (!renders_ || !midiLength_) return std::nullopt;
-    return renders_->Rendered(bytes_, midiSeconds_);
+    if (!renders_ || !midiSeconds_) return std::nullopt;
+    return renders_->Rendered(bytes_, *midiSeconds_);
 }
 
 // Whether a file that plays live has a render by now, to be decoded from in its place.
@@ -155,15 +154,14 @@ void MusicRun::Release() {
     bytes_ = {};
     stamp_ = {};
     render_.reset();
-    midiLength_.reset();
-    midiSeconds_ = 0;
+    midiSeconds_.reset();
 }
 
 void MusicRun::Play() {
     if (state_ == State::AtStart) {
         if (!decoderWaits_ && !StartDecoder()) return;
         ++run_;
-        end_ = midiLength_;
+        end_ = midiSeconds_ ? std::optional(LoopLength(*midiSeconds_)) : std::nullopt;
         decoderAtRest_ = false;
         playedBefore_ = {};
     } else if (state_ == State::Paused) {
@@ -224,7 +222,7 @@ void MusicRun::PrepareRender(const std::string& path) {
 // Live music goes over to its render at the first whole second of the tune once the render is
 // there, and looks again a moment later while it is made.
 void MusicRun::LookForRender() {
-    if (state_ != State::Playing || render_ || !renders_ || !midiLength_) return;
+    if (state_ != State::Playing || render_ || !renders_ || !midiSeconds_) return;
     if (!nextRender_) {
         nextRender_ = Render();
         if (!nextRender_) {
@@ -311,7 +309,7 @@ void MusicRun::OnEndTimer() {
 
 void MusicRun::OnDecoderEnd() {
     // The synthesiser's own report of a MIDI file's end comes seconds late; its end is timed.
-    if (midiLength_ || (state_ != State::Playing && state_ != State::Paused)) return;
+    if (midiSeconds_ || (state_ != State::Playing && state_ != State::Paused)) return;
     const auto played = Played();
     if (played < kShortestRun) {
         // Music that ends as soon as it starts could not be decoded; a notification would

@@ -148,11 +148,9 @@ class MusicRun : public MusicPlayer {
     // such a decoder is made again from the bytes before the music starts over.
     bool decoderAtRest_ = false;
     State state_ = State::Closed;
-    // The end of the music as its MIDI events give it; unset for other kinds of file, whose end
-    // the decoder reports.
-    std::optional<Clock::duration> midiLength_;
-    // The same, in seconds as read from the file, which a render of it lasts.
-    double midiSeconds_ = 0;
+    // The length of a MIDI file in seconds as its events give it, which a render of it lasts
+    // too; unset for other kinds of file, whose end the decoder reports.
+    std::optional<double> midiSeconds_;
     // The end of the current run: the MIDI length, or once the decoder has reported the end, the
     // time played then; never less than the shortest loop.
     std::optional<Clock::duration> end_;

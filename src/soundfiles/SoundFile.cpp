@@ -2,18 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
-#include <fstream>
-
 #include "shared/FileAccess.h"
-
-bool IsWaveFile(const std::string& path) {
-    if (!StampOfPlainFile(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    char header[12] = {};
-    if (!in.read(header, sizeof header)) return false;
-    return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
-}
 
 namespace {
 

@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-// Whether path names a plain file that begins as a RIFF WAVE file does.
-bool IsWaveFile(const std::string& path);
-
 // What tells one version of a file from another without reading it: a file replaced, or
 // written again, has another stamp.
 struct FileStamp {

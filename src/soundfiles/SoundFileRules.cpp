@@ -1,30 +1,39 @@
 #include "soundfiles/SoundFileRules.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+
+#include "shared/FileAccess.h"
 
 namespace {
 
-// The kinds of music file taken, by the bytes they begin with ('?' stands for any byte).
+// How a kind of file begins ('?' stands for any byte).
+constexpr std::string_view kWaveHeader = "RIFF????WAVE";
+
+// Whether the bytes begin as `pattern` says.
+template <typename Bytes>
+bool BeginsAs(const Bytes& bytes, std::string_view pattern) {
+    return bytes.size() >= pattern.size() &&
+           std::equal(pattern.begin(), pattern.end(), bytes.begin(), [](char want, auto got) {
+               return want == '?' || static_cast<uint8_t>(want) == static_cast<uint8_t>(got);
+           });
+}
+
+// The kinds of music file taken, by the bytes they begin with.
 struct MusicHeader {
     std::string_view pattern;
     bool midi;
 };
 constexpr MusicHeader kMusicHeaders[] = {
-    {"MThd", true}, {"RIFF????WAVE", false}, {"OggS", false},     {"fLaC", false},
-    {"ID3", false}, {"\xFF\xFB", false},     {"\xFF\xFA", false},
+    {"MThd", true}, {kWaveHeader, false}, {"OggS", false},     {"fLaC", false},
+    {"ID3", false}, {"\xFF\xFB", false},  {"\xFF\xFA", false},
 };
 
 // Whether the bytes begin as a MIDI file, as another kind of music, or as nothing taken.
 std::optional<bool> IsMidiHeader(const std::vector<uint8_t>& bytes) {
     for (const auto& header : kMusicHeaders) {
-        if (bytes.size() >= header.pattern.size() &&
-            std::equal(header.pattern.begin(), header.pattern.end(), bytes.begin(),
-                       [](char want, uint8_t got) {
-                           return want == '?' || static_cast<uint8_t>(want) == got;
-                       })) {
-            return header.midi;
-        }
+        if (BeginsAs(bytes, header.pattern)) return header.midi;
     }
     return std::nullopt;
 }
@@ -54,5 +63,7 @@ std::optional<MidiLength> PlayableMidiLength(std::span<const uint8_t> midi) {
 bool IsPlayableEffect(const std::string& path) {
     // Asked of the file system first, so that no byte of a file too large is read.
     const auto stamp = StampOfPlainFile(path);
-    return stamp && stamp->size <= kLargestEffectFile && IsWaveFile(path);
+    std::string start;
+    return stamp && stamp->size <= kLargestEffectFile &&
+           !ReadFileStart(path, kWaveHeader.size(), start) && BeginsAs(start, kWaveHeader);
 }

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include <utility>
+
 #include "platform/sdl/SdlLibrary.h"
 
 namespace {
@@ -75,9 +77,7 @@ bool SdlMusicDecoder::GoOverTo(const std::string& path, int seconds) {
         return false;
     }
     std::swap(music_, next);
-    sdl.Mix_FreeMusic(next);
-    if (synthesises_) malloc_trim(0);
-    synthesises_ = false;
+    FreeDecoder(next);
     return true;
 }
 
@@ -89,8 +89,11 @@ void SdlMusicDecoder::Free() {
 void SdlMusicDecoder::FreeMusic() {
     if (!music_) return;
     Halt();
-    audio_.Sdl().Mix_FreeMusic(music_);
-    music_ = nullptr;
+    FreeDecoder(std::exchange(music_, nullptr));
+}
+
+void SdlMusicDecoder::FreeDecoder(_Mix_Music* music) {
+    audio_.Sdl().Mix_FreeMusic(music);
     // The synthesiser leaves its soundfont's instrument zones, many small blocks, to the C
     // library, which keeps them (about 10 MB) for later allocations: measured, a game whose
     // music went over to its render stayed at 48.4 MiB, where one that started with the render

@@ -38,6 +38,8 @@ class SdlMusicDecoder : public MusicDecoder {
   private:
     bool PrepareOutput();
     void FreeMusic();
+    // Frees a decoder that no longer plays, and the synthesiser's memory with it.
+    void FreeDecoder(_Mix_Music* music);
     void OnMixerFinished(uint64_t play);
 
     static void MixerFinishedHook();
