@@ -75,11 +75,7 @@ app_pid=""
 # Everything else a run starts (servers, lock holders, the renderers it finds), one pid a line.
 started=()
 cleanup() {
-    local pid
-    for pid in "${started[@]}" $app_pid; do
-        kill -CONT "$pid" 2>/dev/null
-        kill -KILL "$pid" 2>/dev/null
-    done
+    end_run
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -91,7 +87,7 @@ trap 'exit 130' INT TERM
 
 # Progress goes to the standard error as it was at the start; each figure's own standard error
 # (the shell's notices of the programs that died of a signal, as the measured faults make them)
-# goes to a log of the run's.
+# is dropped.
 exec 4>&2
 say() { echo "measure: $*" >&4; }
 
@@ -100,6 +96,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }  # milliseconds
 alive() { [ -e "/proc/$1" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+clock_ticks=$(getconf CLK_TCK)
 
 # The program's renderer, once it has started one (a child of the program running the
 # renderer's file).
@@ -247,10 +244,10 @@ window_named() { timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/nu
 
 # Waits up to the seconds given for a window of that name; prints its id. Fails at once when the
 # program ends.
-wait_window() {  # name seconds [other id the window must not be]
+wait_window() {  # name seconds
     local id deadline=$(($(now_ms) + $2 * 1000))
     while [ "$(now_ms)" -lt "$deadline" ]; do
-        id=$(timeout 5 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -vxF "${3:-none}" | head -n 1)
+        id=$(window_named "$1")
         [ -n "$id" ] && { echo "$id"; return 0; }
         alive "$app_pid" || return 1
         sleep 0.02
@@ -285,17 +282,15 @@ leave_title() {
     press "$title" p
 }
 
-# The main menu after the title key, with a "No Soung" box answered on the way; sets menu_id,
-# menu_at (ms) and no_sound (yes or no). Gives up after the seconds given.
+# The main menu after the title key, with a "No Soung" box answered on the way; sets menu_id and
+# menu_at (ms). Gives up after the seconds given.
 reach_menu() {  # seconds
     local deadline=$(($(now_ms) + $1 * 1000)) box
-    no_sound=no
     while [ "$(now_ms)" -lt "$deadline" ]; do
         menu_id=$(window_named "Main Menu")
         [ -n "$menu_id" ] && { menu_at=$(now_ms); return 0; }
         box=$(window_named No)
         if [ -n "$box" ]; then
-            no_sound=yes
             settled
             press "$box" Return
         fi
@@ -401,9 +396,9 @@ figure_2() {
                 shown=$(now_ms)
                 values+=(never)
             fi
-            # Processor use between the click and the window: ticks of 10 ms over the wait.
+            # Processor use between the click and the window, in per cent of a core.
             cpu+=("$(awk -v t=$(($(cpu_ticks "$app_pid") - ticks_before)) -v ms=$((shown - clicked)) \
-                'BEGIN {printf "%.1f", (ms > 0 ? t * 1000 / ms : 0)}')")
+                -v hz="$clock_ticks" 'BEGIN {printf "%.1f", (ms > 0 ? t * 100000 / (hz * ms) : 0)}')")
         else
             values+=(never)
         fi
@@ -630,7 +625,7 @@ for figure in $figures; do
         case $figure in
             5) figure_5 "$label" TERM && figure_5 "$label" HUP ;;
             *) "figure_$figure" "$label" ;;
-        esac 2>>"$work/notices.log"
+        esac 2>/dev/null
     done
 done
 

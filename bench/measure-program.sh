@@ -184,10 +184,8 @@ measure_floor_click() {
 # A game started as a quick player would, with the given cache folder. Prints "play_mapped
 # play_drawn rss_kib cpu_percent".
 quick_game() {  # folder cache-folder
-    local saved=$XDG_CACHE_HOME played game
-    export XDG_CACHE_HOME=$2
-    start_program Plokka "$1/plokka"
-    export XDG_CACHE_HOME=$saved
+    local played game
+    XDG_CACHE_HOME=$2 start_program Plokka "$1/plokka"
     sleep 0.5
     "$xwatch" key Plokka p "Main Menu" >/dev/null
     sleep 0.5

@@ -38,18 +38,30 @@ set_property(CACHE PLOKKA_INSTALL_LAYOUT PROPERTY STRINGS user system)
 # Debian keeps games in /usr/games; GNUInstallDirs has no folder of its own for them.
 set(PLOKKA_INSTALL_GAMESDIR games CACHE PATH "Where the system layout puts the program")
 
-# The folders the install writes into, below the prefix unless absolute.
+# The folders the install writes into, below the prefix unless absolute, each named once.
 set(PLOKKA_ICON_SIZES 16 32 48 64 128 256 512)
-set(plokka_install_folders share/applications ${CMAKE_INSTALL_DATAROOTDIR}/metainfo
-  ${CMAKE_INSTALL_MANDIR}/man6)
+set(plokka_applications_dir share/applications)
+set(plokka_metainfo_dir ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+set(plokka_man_dir ${CMAKE_INSTALL_MANDIR}/man6)
+set(plokka_icon_dirs "")
 foreach(size IN LISTS PLOKKA_ICON_SIZES)
-  list(APPEND plokka_install_folders ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+  set(plokka_icon_dir_${size} ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+  list(APPEND plokka_icon_dirs ${plokka_icon_dir_${size}})
 endforeach()
 if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
-  list(APPEND plokka_install_folders lib/plokka bin)
+  set(plokka_program_dir lib/plokka)
+  set(plokka_renderer_dir lib/plokka)
+  set(plokka_link_dir bin)
 elseif(PLOKKA_INSTALL_LAYOUT STREQUAL "system")
-  list(APPEND plokka_install_folders ${PLOKKA_INSTALL_GAMESDIR} ${CMAKE_INSTALL_LIBEXECDIR}/plokka)
+  set(plokka_program_dir ${PLOKKA_INSTALL_GAMESDIR})
+  set(plokka_renderer_dir ${CMAKE_INSTALL_LIBEXECDIR}/plokka)
+  set(plokka_link_dir "")
+else()
+  message(FATAL_ERROR "PLOKKA_INSTALL_LAYOUT is ${PLOKKA_INSTALL_LAYOUT}: user or system")
 endif()
+set(plokka_install_folders ${plokka_applications_dir} ${plokka_metainfo_dir} ${plokka_man_dir}
+  ${plokka_icon_dirs} ${plokka_program_dir} ${plokka_renderer_dir} ${plokka_link_dir})
+list(REMOVE_DUPLICATES plokka_install_folders)
 
 # Runs before anything is installed. /usr holds what the system's packages install, Plokka's
 # own package among them: files copied there by hand would be taken for the package's, and
@@ -61,16 +73,18 @@ install(CODE [[
       "prefix) or build the Debian package.")
   endif()
 ]])
+set(plokka_folder_record "${CMAKE_BINARY_DIR}/install_folders.txt")
 # The uninstall removes the folders an install made once they are empty, and only those: a
 # folder that was there before (such as /usr/local/games) stays.
 install(CODE "
   set(PLOKKA_INSTALL_FOLDERS \"${plokka_install_folders}\")
-  set(PLOKKA_FOLDER_RECORD \"${CMAKE_BINARY_DIR}/install_folders.txt\")
+  set(PLOKKA_FOLDER_RECORD \"${plokka_folder_record}\")
   include(\"${PROJECT_SOURCE_DIR}/packaging/RecordInstallFolders.cmake\")
 ")
 
+install(TARGETS plokka RUNTIME DESTINATION ${plokka_program_dir})
+install(TARGETS plokka-midi-render RUNTIME DESTINATION ${plokka_renderer_dir})
 if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
-  install(TARGETS plokka plokka-midi-render RUNTIME DESTINATION lib/plokka)
   set(plokka_renderer_from_program plokka-midi-render)
   # The link is relative, so the installed tree still works when moved or installed through
   # DESTDIR. It is made in the build tree and installed as a link, which puts it in the
@@ -78,18 +92,16 @@ if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
   set(plokka_link "${CMAKE_BINARY_DIR}/packaging/bin/plokka")
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/packaging/bin")
   file(CREATE_LINK ../lib/plokka/plokka "${plokka_link}" SYMBOLIC)
-  install(FILES "${plokka_link}" DESTINATION bin)
-  set(plokka_command bin/plokka)
-elseif(PLOKKA_INSTALL_LAYOUT STREQUAL "system")
-  install(TARGETS plokka RUNTIME DESTINATION ${PLOKKA_INSTALL_GAMESDIR})
-  install(TARGETS plokka-midi-render RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/plokka)
-  set(plokka_command ${PLOKKA_INSTALL_GAMESDIR}/plokka)
-  cmake_path(ABSOLUTE_PATH PLOKKA_INSTALL_GAMESDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
-    OUTPUT_VARIABLE plokka_games_full)
-  file(RELATIVE_PATH plokka_renderer_from_program "${plokka_games_full}"
-    "${CMAKE_INSTALL_FULL_LIBEXECDIR}/plokka/plokka-midi-render")
+  install(FILES "${plokka_link}" DESTINATION ${plokka_link_dir})
+  set(plokka_command ${plokka_link_dir}/plokka)
 else()
-  message(FATAL_ERROR "PLOKKA_INSTALL_LAYOUT is ${PLOKKA_INSTALL_LAYOUT}: user or system")
+  set(plokka_command ${plokka_program_dir}/plokka)
+  cmake_path(ABSOLUTE_PATH plokka_program_dir BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+    OUTPUT_VARIABLE plokka_program_full)
+  cmake_path(ABSOLUTE_PATH plokka_renderer_dir BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}"
+    OUTPUT_VARIABLE plokka_renderer_full)
+  file(RELATIVE_PATH plokka_renderer_from_program "${plokka_program_full}"
+    "${plokka_renderer_full}/plokka-midi-render")
 endif()
 
 # The program finds its MIDI renderer beside itself (the build folder, the user layout), or else
@@ -103,6 +115,7 @@ install(CODE "
   set(PLOKKA_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/packaging/plokka.desktop.in\")
   set(PLOKKA_DESKTOP_WORK \"${CMAKE_BINARY_DIR}/packaging\")
   set(PLOKKA_DESKTOP_COMMAND \"${plokka_command}\")
+  set(PLOKKA_DESKTOP_FOLDER \"${plokka_applications_dir}\")
   set(PLOKKA_APP_ID \"${PLOKKA_APP_ID}\")
   include(\"${PROJECT_SOURCE_DIR}/packaging/InstallDesktopEntry.cmake\")
 ")
@@ -110,7 +123,7 @@ install(CODE "
 configure_file(packaging/plokka.metainfo.xml.in
   "${CMAKE_BINARY_DIR}/packaging/${PLOKKA_APP_ID}.metainfo.xml" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/packaging/${PLOKKA_APP_ID}.metainfo.xml"
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  DESTINATION ${plokka_metainfo_dir})
 
 # plokka_compressed_file(<template in packaging/> <target>): configures the template into the
 # build tree and compresses it as Debian's policy asks for manuals and changelogs (man and zless
@@ -129,7 +142,7 @@ function(plokka_compressed_file template target)
 endfunction()
 
 plokka_compressed_file(plokka.6.in plokka_man_page)
-install(FILES "${plokka_man_page_file}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES "${plokka_man_page_file}" DESTINATION ${plokka_man_dir})
 
 # The icons are the title window's own, drawn by the program's code at build time.
 add_executable(plokka_icon_tool packaging/IconTool.cpp)
@@ -155,17 +168,17 @@ add_custom_command(
 add_custom_target(plokka_icons ALL DEPENDS ${plokka_icons})
 foreach(size IN LISTS PLOKKA_ICON_SIZES)
   install(FILES "${plokka_icon_theme}/${size}x${size}/apps/${PLOKKA_APP_ID}.png"
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+          DESTINATION ${plokka_icon_dir_${size}})
 endforeach()
 
 if(PLOKKA_INSTALL_LAYOUT STREQUAL "user")
   install(CODE "
-    message(STATUS \"Plokka keeps plkconfig.ini and Highscore.dat in \${CMAKE_INSTALL_PREFIX}/lib/plokka where the player can write it, or else in ~/.config/plokka and ~/.local/share/plokka.\")
+    message(STATUS \"Plokka keeps plkconfig.ini and Highscore.dat in \${CMAKE_INSTALL_PREFIX}/${plokka_program_dir} where the player can write it, or else in ~/.config/plokka and ~/.local/share/plokka.\")
   ")
 endif()
 
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DPLOKKA_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
-          -P ${PROJECT_SOURCE_DIR}/packaging/Uninstall.cmake
+          -DPLOKKA_FOLDER_RECORD=${plokka_folder_record} -P ${PROJECT_SOURCE_DIR}/packaging/Uninstall.cmake
   COMMENT "Removing what the last install from this build folder put in place"
   VERBATIM)

@@ -2,8 +2,8 @@
 # one: cmake --install --prefix). Fills the desktop entry template with the absolute path of
 # the installed command and installs the entry, so it enters the install manifest like any file.
 # Expects PLOKKA_DESKTOP_TEMPLATE, PLOKKA_DESKTOP_WORK (a folder in the build tree),
-# PLOKKA_DESKTOP_COMMAND (the command's path below the prefix) and PLOKKA_APP_ID (which names
-# the entry).
+# PLOKKA_DESKTOP_COMMAND (the command's path below the prefix), PLOKKA_DESKTOP_FOLDER (the
+# entry's folder below the prefix) and PLOKKA_APP_ID (which names the entry).
 
 set(program "${CMAKE_INSTALL_PREFIX}/${PLOKKA_DESKTOP_COMMAND}")
 if(program MATCHES "[\n\r]")
@@ -25,5 +25,5 @@ string(REPLACE "\\" "\\\\" exec "${exec}")
 string(REPLACE "%" "%%" PLOKKA_DESKTOP_EXEC "${exec}")
 
 configure_file("${PLOKKA_DESKTOP_TEMPLATE}" "${PLOKKA_DESKTOP_WORK}/${PLOKKA_APP_ID}.desktop" @ONLY)
-file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${PLOKKA_DESKTOP_FOLDER}" TYPE FILE
      FILES "${PLOKKA_DESKTOP_WORK}/${PLOKKA_APP_ID}.desktop")

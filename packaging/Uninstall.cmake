@@ -1,9 +1,10 @@
 # Removes what the last install from this build folder put in place, as its manifest lists it:
-# files and links; then the folders the installs made, as install_folders.txt beside the
-# manifest lists them, once they are empty, never a folder that still holds anything. So the
+# files and links; then the folders the installs made, as the folder record lists them, once
+# they are empty, never a folder that still holds anything. So the
 # player's plkconfig.ini and Highscore.dat, which no install wrote, stay where they are with
 # the folders that hold them, and a folder that was there before the install stays too.
-#   cmake -DPLOKKA_MANIFEST=<build>/install_manifest.txt -P Uninstall.cmake
+#   cmake -DPLOKKA_MANIFEST=<build>/install_manifest.txt
+#         -DPLOKKA_FOLDER_RECORD=<build>/install_folders.txt -P Uninstall.cmake
 # The manifest lists paths without DESTDIR; an install into a staging folder is undone with the
 # same DESTDIR set.
 
@@ -33,8 +34,7 @@ endforeach()
 
 # A folder that still holds something stays in the record, so that a later uninstall removes it
 # once it is empty.
-get_filename_component(build_folder "${PLOKKA_MANIFEST}" DIRECTORY)
-set(record "${build_folder}/install_folders.txt")
+set(record "${PLOKKA_FOLDER_RECORD}")
 set(kept "")
 if(EXISTS "${record}")
   file(STRINGS "${record}" made)

@@ -77,6 +77,7 @@ bool IsMappedWithName(Display* display, Window window, const std::string& name) 
     return attributes.map_state == IsViewable && WindowName(display, window) == name;
 }
 
+// The top-level window of that name that is mapped; says so on the standard error when none is.
 std::optional<Window> FindMapped(Display* display, const std::string& name) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -88,6 +89,7 @@ std::optional<Window> FindMapped(Display* display, const std::string& name) {
         if (IsMappedWithName(display, children[i], name)) found = children[i];
     }
     if (children) XFree(children);
+    if (!found) std::fprintf(stderr, "xwatch: no mapped window \"%s\"\n", name.c_str());
     return found;
 }
 
@@ -163,10 +165,7 @@ int Start(Display* display, const std::string& name, char** command) {
 
 int Key(Display* display, const std::string& name, const char* keysym, const std::string& next) {
     const auto window = FindMapped(display, name);
-    if (!window) {
-        std::fprintf(stderr, "xwatch: no mapped window \"%s\"\n", name.c_str());
-        return 2;
-    }
+    if (!window) return 2;
     const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym));
     XSetInputFocus(display, *window, RevertToParent, CurrentTime);
     XSync(display, False);
@@ -179,10 +178,7 @@ int Key(Display* display, const std::string& name, const char* keysym, const std
 
 int Click(Display* display, const std::string& name, int x, int y, const std::string& next) {
     const auto window = FindMapped(display, name);
-    if (!window) {
-        std::fprintf(stderr, "xwatch: no mapped window \"%s\"\n", name.c_str());
-        return 2;
-    }
+    if (!window) return 2;
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates(display, *window, DefaultRootWindow(display), x, y, &rootX, &rootY,
