@@ -17,14 +17,11 @@ void FakeTimer::SetInterval(int milliseconds) {
 
 void FakeTimer::Start() {
     running_ = true;
-    once_ = false;
     Log(log_, "timer start");
 }
 
 void FakeTimer::StartOnce(int milliseconds) {
     running_ = true;
-    once_ = true;
-    onceAfter_ = milliseconds;
     Log(log_, "timer once " + std::to_string(milliseconds));
 }
 

@@ -32,21 +32,15 @@ class FakeTimer : public Timer {
     bool IsRunning() const override { return running_; }
     void SetTickHandler(std::function<void()> onTick) override { onTick_ = std::move(onTick); }
 
-    // Runs one tick as the timer would, whether or not it is running; a timer started once
-    // stops first.
+    // Runs one tick as the timer would, whether or not it is running.
     void Tick() {
-        if (once_) running_ = false;
         if (onTick_) onTick_();
     }
-    // The wait of the last StartOnce.
-    int OnceAfter() const { return onceAfter_; }
 
   private:
     EventLog* log_;
     int interval_ = 0;
     bool running_ = false;
-    bool once_ = false;
-    int onceAfter_ = 0;
     std::function<void()> onTick_;
 };
 
@@ -101,9 +95,9 @@ class FakeMusicPlayer : public MusicPlayer {
     std::function<void(int)> onComplete_;
 };
 
-// Records each call as a word ("load midi", "load other", "load file <path>", "free", "play",
-// "pause", "resume", "halt"). A file loads when it exists, as a render that has gone from the
-// cache does not.
+// Records each call as a word ("load midi", "load other", "load file <path>",
+// "go over to <path> at <seconds>", "free", "play", "pause", "resume", "halt"). A file loads when
+// it exists, as a render that has gone from the cache does not.
 class FakeMusicDecoder : public MusicDecoder {
   public:
     bool LoadBytes(std::span<const uint8_t> bytes, bool midi) override;

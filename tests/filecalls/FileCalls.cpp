@@ -81,7 +81,12 @@ extern "C" {
 
 ssize_t __wrap_write(int fd, const void* data, size_t size) {
     int error = 0;
-    if (S_ISREG(Describe(fd).st_mode)) {
+    bool failing;
+    {
+        const std::lock_guard lock(guard);
+        failing = writeError != 0;
+    }
+    if (failing && S_ISREG(Describe(fd).st_mode)) {
         const std::lock_guard lock(guard);
         if (writesBeforeError > 0) {
             --writesBeforeError;
@@ -128,7 +133,12 @@ int __wrap_close(int fd) {
 
 ssize_t __wrap_pread(int fd, void* data, size_t size, off_t offset) {
     std::function<void()> action;
-    if (S_ISREG(Describe(fd).st_mode)) {
+    bool waiting;
+    {
+        const std::lock_guard lock(guard);
+        waiting = beforeRead != nullptr;
+    }
+    if (waiting && S_ISREG(Describe(fd).st_mode)) {
         const std::lock_guard lock(guard);
         action = std::exchange(beforeRead, nullptr);
     }

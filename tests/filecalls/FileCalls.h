@@ -1,9 +1,10 @@
 #pragma once
 
 // The file-system calls that make a file last on the disk (write, flush, rename, link), as the
-// code linked into a test program makes them. Linking plokka_file_calls wraps these calls at link
-// time, and replaces link, which the standard library calls too; they behave as ever unless a
-// test records them or has them fail. Interposing at link time, rather than by preloading a
+// code linked into a test program makes them, and the close and the read that a test may have
+// fail or act before. Linking plokka_file_calls wraps these calls at link time, and replaces
+// link, which the standard library calls too; they behave as ever unless a test records them or
+// has them fail. Interposing at link time, rather than by preloading a
 // library, works under AddressSanitizer too.
 
 #include <sys/types.h>

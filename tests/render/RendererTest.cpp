@@ -7,8 +7,8 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 
+#include "Rendering.h"
 #include "SoundFiles.h"
 #include "Tunes.h"
 #include "render/MidiRenderCache.h"
@@ -143,7 +143,7 @@ class MidiRendersTest : public RendererTest {
     // Asks until the render started by the first ask has ended; the player asks at each loop.
     static std::optional<fs::path> RenderedOnceDone(MidiRenders& renders, const Bytes& midi,
                                                     double seconds) {
-        while (renders.Rendering()) std::this_thread::sleep_for(milliseconds(10));
+        if (!RenderingEnds(renders)) return std::nullopt;
         return renders.Rendered(midi, seconds);
     }
 

@@ -74,10 +74,6 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
     EXPECT_TRUE(button->font().bold());
 }
 
-// Fifteen names that fill their fields, with letters that reach above and below the line, and
-// results of ten digits: the list at its widest and tallest.
-// The header stands on the window's own light picture: it reads the same under a dark desktop
-// theme as under the default one.
 // The program loads these fonts before the window first shows; one left out would load as the
 // window is drawn, and hold it back. The application's font, which widgets that draw no text of
 // their own keep, is loaded ahead with them.
@@ -103,6 +99,8 @@ TEST_F(frmHighScoreTest, FirstShowingTakesTheBackgroundPictureDrawnAhead) {
     EXPECT_EQ(EdgePixelsOffThePicture(Window()), 0);
 }
 
+// The header stands on the window's own light picture: it reads the same under a dark desktop
+// theme as under the default one.
 TEST_F(frmHighScoreTest, HeaderKeepsItsContrastUnderADarkTheme) {
     screen.View().Show();
     const ThemedContrast contrast = ContrastUnderThemes(*Control<QLabel>("lblHeader"));
@@ -110,6 +108,8 @@ TEST_F(frmHighScoreTest, HeaderKeepsItsContrastUnderADarkTheme) {
     EXPECT_NEAR(contrast.dark, contrast.standard, 0.01);
 }
 
+// Fifteen names that fill their fields, with letters that reach above and below the line, and
+// results of ten digits: the list at its widest and tallest.
 TEST_F(frmHighScoreTest, EveryLineOfAFullTableStandsWholeInTheList) {
     const char* names[ScoreTable::kEntries] = {
         "Bartholomew Kyp", "Gwendolyn J\xE4qui", "Hjalmar Pegguly", "Ottoline Quigly",

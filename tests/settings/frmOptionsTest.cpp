@@ -68,7 +68,7 @@ class frmOptionsTest : public ::testing::Test {
         QWidget* first = QApplication::focusWidget();
         QWidget* next = first;
         do {
-            if (next->isWidgetType() && (next->focusPolicy() & Qt::TabFocus)) {
+            if (next->focusPolicy() & Qt::TabFocus) {
                 order.push_back(next->objectName().toStdString());
             }
             next = next->nextInFocusChain();

@@ -13,10 +13,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Fakes.h"
+#include "Rendering.h"
 #include "SoundFiles.h"
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
@@ -568,7 +568,7 @@ class RenderedMusicRun : public MusicRunTest {
     // Lets the renderer end, as one does once its render is written.
     void FinishRendering() {
         std::ofstream(dir.Path("go"));
-        while (renders.Rendering()) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(RenderingEnds(renders));
     }
 
     static constexpr int kRate = 44100;
@@ -712,7 +712,7 @@ TEST(RenderedMusicRunWithout, MusicThatCannotBeRenderedKeepsPlayingLive) {
         run.SetFileName(tune);
         run.Command("open");
         for (int pass = 0; pass < 3; ++pass) {
-            while (renders.Rendering()) std::this_thread::sleep_for(1ms);
+            ASSERT_TRUE(RenderingEnds(renders));
             if (pass > 0) {
                 run.Command("close");
                 run.Command("open");

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AudioSessions.h"
+#include "Rendering.h"
 #include "SoundFiles.h"
 #include "Tunes.h"
 #include "app/GameMusic.h"
@@ -85,7 +85,7 @@ class SdlRenderedMusic : public ::testing::Test {
         music.Command("open");
         for (int pass = 0; pass < passes; ++pass) {
             if (pass > 0) {
-                while (renders.Rendering()) std::this_thread::sleep_for(10ms);
+                EXPECT_TRUE(RenderingEnds(renders)) << "pass " << pass;
                 music.Command("close");
                 music.Command("open");
             }
