@@ -16,9 +16,9 @@
 #include <map>
 #include <string>
 
+#include "Rendering.h"
 #include "SoundFiles.h"
 #include "render/PcmWav.h"
-#include "render/RenderCheck.h"
 
 namespace fs = std::filesystem;
 
@@ -34,34 +34,12 @@ std::string Key(int n) {
     return key;
 }
 
-std::string Render(uint64_t frames) {
-    return *PcmWavHeader(frames, kRate) + std::string(frames * kPcmWavBytesPerFrame, '\x11');
-}
-
-std::string CheckOf(const std::string& bytes) {
-    RenderCheck check;
-    check.Add(bytes);
-    return check.Text() + "\n";
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 void MakeOld(const fs::path& path, std::chrono::minutes age) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - age);
-}
-
-// A complete render of `frames` frames, with its check, at `path`.
-void WriteRender(const fs::path& path, uint64_t frames) {
-    const std::string bytes = Render(frames);
-    WriteFile(MidiRenderCache::CheckOf(path), CheckOf(bytes));
-    WriteFile(path, bytes);
 }
 
 // Every file below `folder` with its bytes, to tell that none was removed or changed.
@@ -81,7 +59,7 @@ class RenderCacheTest : public ::testing::Test {
     fs::path Store(const MidiRenderCache& cache, const std::string& key, uint64_t frames,
                    int ageMinutes = 0) const {
         const fs::path path = cache.Folder() / (key + ".wav");
-        WriteRender(path, frames);
+        WriteRender(path, frames, kRate);
         MakeOld(path, std::chrono::minutes(ageMinutes));
         return path;
     }
@@ -188,7 +166,7 @@ TEST_F(RenderCacheTest, ADamagedRenderIsNeverUsedAndIsRemoved) {
     const fs::path path = cache.Folder() / (Key(1) + ".wav");
     for (const auto& c : cases) {
         // The check is that of the render as it was written.
-        WriteFile(MidiRenderCache::CheckOf(path), CheckOf(header + samples));
+        WriteFile(MidiRenderCache::CheckOf(path), CheckTextOf(header + samples));
         WriteFile(path, c.bytes);
         EXPECT_FALSE(cache.Find(Key(1), kFrames, kRate)) << c.name;
         EXPECT_FALSE(fs::exists(path)) << c.name;
@@ -292,7 +270,7 @@ TEST_F(RenderCacheTest, OnlyTheCachesOwnFilesAreEverRemoved) {
     ASSERT_TRUE(cache.Prepare());
     const fs::path outside = scratch_.Path("outside");
     fs::create_directory(outside);
-    WriteRender(outside / (Key(1) + ".wav"), kFrames);
+    WriteRender(outside / (Key(1) + ".wav"), kFrames, kRate);
     WriteFile(outside / "song.mp3", "music");
     const fs::path inside = cache.Folder();
     for (const char* name : {"letter.odt", "notes.wav", "song.wav.tmp123abc", "x.sum"}) {
@@ -359,8 +337,8 @@ TEST_F(RenderCacheTest, AFolderThatIsNotThePlayersOwnIsNoCache) {
         ScratchDir scratch;
         const fs::path files = scratch.Path("files");
         fs::create_directory(files);
-        WriteRender(files / (Key(1) + ".wav"), kFrames);
-        WriteRender(files / (Key(2) + ".wav"), kFrames);
+        WriteRender(files / (Key(1) + ".wav"), kFrames, kRate);
+        WriteRender(files / (Key(2) + ".wav"), kFrames, kRate);
         for (const char* name : {"letter.odt", "song.mp3", "recording.wav"}) {
             WriteFile(files / name, name);
             MakeOld(files / name, std::chrono::hours(2));
@@ -421,7 +399,7 @@ TEST_F(RenderCacheTest, TheLimitCountsTheRendersBeingMade) {
     cache.EvictTo(renderBytes);
     EXPECT_FALSE(otherCopy.MakeRoom(Key(4), kFrames));
     // Once made, a render counts as itself, and the room kept for it is free.
-    WriteRender(making->Path(), kFrames);
+    WriteRender(making->Path(), kFrames, kRate);
     making.reset();
     EXPECT_EQ(cache.TotalBytes(), renderBytes);
     EXPECT_FALSE(cache.MakeRoom(Key(4), kFrames + 1));

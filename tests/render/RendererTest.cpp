@@ -28,11 +28,6 @@ constexpr int kRate = 44100;
 // Well above the synthesiser's dither, well below any note.
 constexpr int kSoundingLevel = 500;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The loudest sample of the frames of a render.
 int Loudest(const std::string& wav, uint64_t first, uint64_t count) {
     int loudest = 0;
@@ -215,7 +210,7 @@ TEST_F(MidiRendersTest, ADamagedRenderIsMadeAgain) {
 
 TEST_F(MidiRendersTest, AFailedRenderIsNotStartedAgain) {
     const Bytes tune = NotesMidi({{0, 300}});
-    MidiRenders renders(CountingRenderer("exit 1"), MidiRenderCache(Folder()), {soundfont_, kRate});
+    MidiRenders renders = Renders(CountingRenderer("exit 1"));
     for (int ask = 0; ask < 3; ++ask) {
         EXPECT_FALSE(RenderedOnceDone(renders, tune, Seconds(tune))) << "ask " << ask;
     }
@@ -228,8 +223,8 @@ TEST_F(MidiRendersTest, TwoCopiesThatStartATuneAtOnceRenderItOnce) {
     const fs::path renderer = CountingRenderer("while test ! -e '" + go +
                                                "'; do sleep 0.01; done\n"
                                                "exec '" PLOKKA_MIDI_RENDERER "' \"$@\"");
-    MidiRenders first(renderer, MidiRenderCache(Folder()), {soundfont_, kRate});
-    MidiRenders second(renderer, MidiRenderCache(Folder()), {soundfont_, kRate});
+    MidiRenders first = Renders(renderer);
+    MidiRenders second = Renders(renderer);
     EXPECT_FALSE(first.Rendered(tune, Seconds(tune)));
     // The other copy plays the tune live while the first renders it.
     EXPECT_FALSE(second.Rendered(tune, Seconds(tune)));
@@ -264,7 +259,7 @@ TEST_F(MidiRendersTest, NothingIsRenderedWhereTheNameOrTheFolderIsNotTheCaches) 
     };
     for (const auto& c : cases) {
         c.make();
-        MidiRenders renders(CountingRenderer(), MidiRenderCache(Folder()), {soundfont_, kRate});
+        MidiRenders renders = Renders(CountingRenderer());
         EXPECT_FALSE(renders.Rendered(tune, Seconds(tune))) << c.name;
         EXPECT_FALSE(RenderedOnceDone(renders, tune, Seconds(tune))) << c.name;
         EXPECT_EQ(Starts(), 0) << c.name;

@@ -20,8 +20,6 @@
 #include "SoundFiles.h"
 #include "render/MidiRenderCache.h"
 #include "render/MidiRenders.h"
-#include "render/PcmWav.h"
-#include "render/RenderCheck.h"
 #include "soundfiles/MidiLength.h"
 #include "soundfiles/SoundFileRules.h"
 
@@ -552,16 +550,10 @@ class RenderedMusicRun : public MusicRunTest {
 
     // Puts a render of the MIDI file into the cache, with its check, as the renderer leaves it.
     fs::path PutRender(const std::string& midiPath) {
-        std::ifstream in(midiPath, std::ios::binary);
-        const Bytes midi{std::istreambuf_iterator<char>(in), {}};
-        const auto frames = RenderFrames(ReadMidiLength(midi)->seconds, kRate);
+        const std::string file = ReadAll(midiPath);
+        const Bytes midi(file.begin(), file.end());
         const fs::path path = dir.Path("cache") + "/" + RenderKey(midi, settings) + ".wav";
-        const std::string bytes =
-            *PcmWavHeader(frames, kRate) + std::string(frames * kPcmWavBytesPerFrame, '\0');
-        RenderCheck check;
-        check.Add(bytes);
-        std::ofstream(MidiRenderCache::CheckOf(path), std::ios::binary) << check.Text() << "\n";
-        std::ofstream(path, std::ios::binary) << bytes;
+        WriteRender(path, RenderFrames(ReadMidiLength(midi)->seconds, kRate), kRate);
         return path;
     }
 

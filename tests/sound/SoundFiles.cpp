@@ -206,6 +206,11 @@ std::string ScratchDir::Write(const std::string& name, const Bytes& bytes) const
     return WriteFile(dir_ / name, bytes);
 }
 
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::vector<Stretch> SoundingStretches(const std::string& rawPath, double mergeGapMs) {
     constexpr int kRate = 44100;
     constexpr int kWindowFrames = kRate / 200;  // 5 ms

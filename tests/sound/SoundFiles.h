@@ -59,6 +59,9 @@ class ScratchDir {
     std::filesystem::path dir_;
 };
 
+// The whole file at `path`; empty when it cannot be read.
+std::string ReadAll(const std::filesystem::path& path);
+
 // Stretches of sound in a recording of 16-bit stereo frames at 44100 Hz (the mixer's output
 // format), found in 5 ms windows whose loudest sample exceeds a threshold; silences
 // shorter than mergeGap are bridged. In milliseconds from the start of the recording.
