@@ -164,15 +164,23 @@ measure_start() {  # window-name program [argument...]
     echo "$started"
 }
 
-# The main menu's click on a button, a second after the start, to the window it opens; the
-# floor's click on its one button. Each prints "mapped drawn".
-measure_click() {  # x next-window
-    start_program Plokka "$work/game/plokka"
+# Starts the program in the folder, leaves the title with a key after half a second and clicks
+# the main menu's button at x half a second later; the program keeps running. Sets clicked to
+# "mapped drawn" of the window the click opens.
+click_from_menu() {  # folder x next-window
+    start_program Plokka "$1/plokka"
     sleep 0.5
     "$xwatch" key Plokka p "Main Menu" >/dev/null
     sleep 0.5
-    "$xwatch" click "Main Menu" "$1" 56 "$2"
+    clicked=$("$xwatch" click "Main Menu" "$2" 56 "$3")
+}
+
+# The main menu's click on a button, a second after the start, to the window it opens; the
+# floor's click on its one button. Each prints "mapped drawn".
+measure_click() {  # x next-window
+    click_from_menu "$work/game" "$1" "$2"
     stop_program
+    echo "$clicked"
 }
 measure_floor_click() {
     start_program "Floor Menu" "$build/plokka_floor_window"
@@ -184,15 +192,11 @@ measure_floor_click() {
 # A game started as a quick player would, with the given cache folder. Prints "play_mapped
 # play_drawn rss_kib cpu_percent".
 quick_game() {  # folder cache-folder
-    local played game
-    XDG_CACHE_HOME=$2 start_program Plokka "$1/plokka"
-    sleep 0.5
-    "$xwatch" key Plokka p "Main Menu" >/dev/null
-    sleep 0.5
-    played=$("$xwatch" click "Main Menu" 52 56 Plokka)
+    local game
+    XDG_CACHE_HOME=$2 click_from_menu "$1" 52 Plokka
     game=$(game_rss_and_cpu)
     stop_program
-    echo "$played $game"
+    echo "$clicked $game"
 }
 
 # Plays from the main menu; the game's window is named as the title window was.

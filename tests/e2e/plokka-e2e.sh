@@ -66,6 +66,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# shellcheck source=../install/helpers.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../install/helpers.sh"
+
 fail() {
     echo "e2e: FAILED: $*" >&2
     for log in "$out"/*.log; do
@@ -73,10 +76,6 @@ fail() {
     done
     exit 1
 }
-
-# Every wait below ends when its condition holds; this many seconds without it mean that it
-# never will, far beyond any healthy run however busy the machine.
-wait_guard=180
 
 # Fails as `fail` does, first saying what the screen showed: a picture of it, and its windows.
 fail_showing_screen() {  # message
@@ -98,14 +97,12 @@ fail_showing_screen() {  # message
     fail "$1"
 }
 
-# Runs the command every 50 ms until it succeeds, for up to the guard.
+# Every wait below ends when its condition holds (wait_for); guard_seconds without it mean that
+# it never will.
 wait_until() {  # message command...
-    local message=$1 give_up=$((SECONDS + wait_guard))
+    local message=$1
     shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$give_up" ] || fail_showing_screen "$message"
-        sleep 0.05
-    done
+    wait_for "$@" || fail_showing_screen "$message"
 }
 
 # --- a private X server ---------------------------------------------------------------------
@@ -114,7 +111,7 @@ screen_size=(1280 1024)
 start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "${screen_size[0]}x${screen_size[1]}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    local give_up=$((SECONDS + wait_guard))
+    local give_up=$((SECONDS + guard_seconds))
     while [ "$SECONDS" -lt "$give_up" ]; do
         if [ -s "$work/display" ]; then
             display=":$(head -n 1 "$work/display")"
@@ -267,7 +264,7 @@ input_threads_activity() {
 # Waits until the program has handled all input sent so far: those threads asleep and not run
 # for three looks in a row. Sound and the toolkit's other threads keep their own time.
 settled() {
-    local before now quiet=0 give_up=$((SECONDS + wait_guard))
+    local before now quiet=0 give_up=$((SECONDS + guard_seconds))
     before=$(input_threads_activity)
     while [ "$SECONDS" -lt "$give_up" ]; do
         [ -d "/proc/$app_pid" ] || return 0
@@ -330,19 +327,21 @@ grab() {  # window file
 
 shot() { import -window "$screen" "$out/$prefix$1.png" || fail "screenshot $prefix$1"; }
 
-# Whether the window's picture is the same as at the last call, given the window.
-unchanged_since_last_look() {  # window
+# Whether what the command shows (a picture, a sum of pixels) is the same as at the last call,
+# and whether it is otherwise; the last look is kept in last_look.
+unchanged_since_last_look() {  # command...
     local now
-    now=$(grab "$1" rgb:- 2>/dev/null | md5sum)
+    now=$("$@" 2>/dev/null | md5sum)
     [ "$now" = "${last_look:-}" ] && return 0
     last_look=$now
     return 1
 }
+changed_since_last_look() { [ "$("$@" 2>/dev/null | md5sum)" != "${last_look:-}" ]; }
 
 # One window alone, once it has finished drawing: two grabs a moment apart must agree.
 window_shot() {  # window name
     last_look=""
-    wait_until "window $1 never stopped drawing" unchanged_since_last_look "$1"
+    wait_until "window $1 never stopped drawing" unchanged_since_last_look grab "$1" rgb:-
     grab "$1" "$out/$prefix$2.png" || fail "screenshot $prefix$2"
 }
 
@@ -524,20 +523,10 @@ play_to_game_over() {  # game
 # Waits until the well has settled after the last key, then for the drop tick to move the
 # piece, so that the next three seconds hold no tick.
 after_tick() {
-    last_well=""
-    wait_until "the well never stopped changing" well_unchanged_since_last_look
-    wait_until "the drop timer does not move the piece" well_changed_since_last_look
+    last_look=""
+    wait_until "the well never stopped changing" unchanged_since_last_look box_sum "$well"
+    wait_until "the drop timer does not move the piece" changed_since_last_look box_sum "$well"
 }
-
-# Whether the well looks as at the last look, and whether it looks otherwise.
-well_unchanged_since_last_look() {
-    local now
-    now=$(box_sum "$well")
-    [ "$now" = "$last_well" ] && return 0
-    last_well=$now
-    return 1
-}
-well_changed_since_last_look() { [ "$(box_sum "$well")" != "$last_well" ]; }
 
 step_crafted() {
     local folder title menu game over again scores rotated=""
@@ -875,7 +864,7 @@ start_weston() {  # scale
         --debug --logger-scopes=log,proto --log="$weston_log" >"$work/weston.out" 2>&1 &
     weston_pid=$!
     screen=""
-    local give_up=$((SECONDS + wait_guard))
+    local give_up=$((SECONDS + guard_seconds))
     while [ "$SECONDS" -lt "$give_up" ]; do
         if [ -S "$wayland_runtime/$socket" ]; then
             screen=$(timeout 5 xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1 || true)
@@ -973,7 +962,7 @@ presses_passed_on() { [ "$(wayland_presses "$1")" -ge "$2" ]; }  # key-or-button
 # output's last pixel, which no window covers: weston places each window wholly inside the
 # output, short of its last column and row. Waits until the pointer is drawn there.
 park_pointer() {
-    local x=$((output_size[0] - 1)) y=$((output_size[1] - 1)) give_up=$((SECONDS + wait_guard))
+    local x=$((output_size[0] - 1)) y=$((output_size[1] - 1)) give_up=$((SECONDS + guard_seconds))
     while [ "$SECONDS" -lt "$give_up" ]; do
         # In from outside weston's window: the compositor follows the X pointer only from an
         # entry into its window, and it may have missed the one before.

@@ -1,4 +1,4 @@
-# The helpers the install and package test scripts share; sourced, not run.
+# The helpers the install, package and end-to-end test scripts share; sourced, not run.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -14,7 +14,7 @@ wait_for() {
     local until=$((SECONDS + guard_seconds))
     until "$@"; do
         ((SECONDS < until)) || return 1
-        sleep 0.1
+        sleep 0.05
     done
 }
 
