@@ -77,14 +77,15 @@ double RelativeLuminance(QRgb colour) {
            0.0722 * linear(qBlue(colour));
 }
 
-}  // namespace
-
+// The contrast ratio of two colours as WCAG defines it, from their relative luminance.
 double ContrastRatio(QRgb first, QRgb second) {
     const double a = RelativeLuminance(first);
     const double b = RelativeLuminance(second);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+// The contrast of a label's text (or picture) against what stands behind it: the greatest
+// contrast between a pixel of the window with the label's text and the same pixel without it.
 double TextContrast(QLabel& label) {
     QWidget& window = *label.window();
     const QImage with = Shot(window);
@@ -111,6 +112,7 @@ double TextContrast(QLabel& label) {
     return most;
 }
 
+// A dark desktop theme's palette, light text on dark grey, as Adwaita's dark variant gives it.
 QPalette DarkPalette() {
     const QColor window(53, 53, 53);
     const QColor text(238, 238, 236);
@@ -121,23 +123,44 @@ QPalette DarkPalette() {
     return dark;
 }
 
-ScopedApplicationPalette::ScopedApplicationPalette(const QPalette& palette)
-    : before_(QApplication::palette()) {
-    QApplication::setPalette(palette);
-    // The widgets hear of the change through posted events.
-    QCoreApplication::sendPostedEvents();
-}
+// Gives the application a palette for the scope's lifetime, as a desktop theme gives it at
+// start, and then the one it had.
+class ScopedApplicationPalette {
+  public:
+    explicit ScopedApplicationPalette(const QPalette& palette) : before_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+        // The widgets hear of the change through posted events.
+        QCoreApplication::sendPostedEvents();
+    }
+    ~ScopedApplicationPalette() {
+        QApplication::setPalette(before_);
+        QCoreApplication::sendPostedEvents();
+    }
+    ScopedApplicationPalette(const ScopedApplicationPalette&) = delete;
+    ScopedApplicationPalette& operator=(const ScopedApplicationPalette&) = delete;
 
-ScopedApplicationPalette::~ScopedApplicationPalette() {
-    QApplication::setPalette(before_);
-    QCoreApplication::sendPostedEvents();
-}
+  private:
+    QPalette before_;
+};
 
-ThemedContrast ContrastUnderThemes(QLabel& label) {
-    ThemedContrast contrast{TextContrast(label), 0};
-    const ScopedApplicationPalette dark(DarkPalette());
-    contrast.dark = TextContrast(label);
-    return contrast;
+}  // namespace
+
+testing::AssertionResult KeepsContrastUnderADarkTheme(QLabel& label, double least) {
+    const double standard = TextContrast(label);
+    double dark;
+    {
+        const ScopedApplicationPalette darkTheme(DarkPalette());
+        dark = TextContrast(label);
+    }
+    if (standard < least) {
+        return testing::AssertionFailure()
+               << "contrast " << standard << " under the default theme, below " << least;
+    }
+    if (std::abs(dark - standard) > 0.01) {
+        return testing::AssertionFailure()
+               << "contrast " << dark << " under a dark theme against " << standard;
+    }
+    return testing::AssertionSuccess();
 }
 
 std::vector<std::string> WidgetsInOtherFonts(QWidget& window, const std::vector<QFont>& fonts) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QFont>
 #include <QImage>
 #include <QPalette>
@@ -34,34 +36,7 @@ std::vector<std::string> WidgetsInOtherFonts(QWidget& window, const std::vector<
 // is none.
 QRect InkBounds(const QImage& image, QRgb background);
 
-// The contrast ratio of two colours as WCAG defines it, from their relative luminance: 1 for
-// the same colour, 21 for black on white.
-double ContrastRatio(QRgb first, QRgb second);
-
-// The contrast of a label's text (or picture) against what stands behind it, as its window shows
-// them: the greatest contrast between a pixel of the window with the label's text and the same
-// pixel without it.
-double TextContrast(QLabel& label);
-
-// A dark desktop theme's palette, light text on dark grey, as Adwaita's dark variant gives it.
-QPalette DarkPalette();
-
-// A label's TextContrast under the application's palette and under a dark theme's.
-struct ThemedContrast {
-    double standard;
-    double dark;
-};
-ThemedContrast ContrastUnderThemes(QLabel& label);
-
-// Gives the application a palette for the scope's lifetime, as a desktop theme gives it at
-// start, and then the one it had.
-class ScopedApplicationPalette {
-  public:
-    explicit ScopedApplicationPalette(const QPalette& palette);
-    ~ScopedApplicationPalette();
-    ScopedApplicationPalette(const ScopedApplicationPalette&) = delete;
-    ScopedApplicationPalette& operator=(const ScopedApplicationPalette&) = delete;
-
-  private:
-    QPalette before_;
-};
+// Whether a label's text (or picture) stands out from what stands behind it, as its window shows
+// them, by a contrast ratio (WCAG's: 1 for the same colour, 21 for black on white) of at least
+// `least` under the application's palette, and by the same under a dark desktop theme's.
+testing::AssertionResult KeepsContrastUnderADarkTheme(QLabel& label, double least);

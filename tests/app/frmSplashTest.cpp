@@ -39,9 +39,7 @@ TEST_F(SplashTest, BackgroundPictureCoversTheWholeWindow) {
 // under a dark desktop theme as under the default one.
 TEST_F(SplashTest, TitleTextsKeepTheirContrastUnderADarkTheme) {
     for (QLabel* label : {splash_->Label1(), splash_->Label2(), splash_->Label3()}) {
-        const ThemedContrast contrast = ContrastUnderThemes(*label);
-        EXPECT_GE(contrast.standard, 3) << label->objectName().toStdString();
-        EXPECT_NEAR(contrast.dark, contrast.standard, 0.01) << label->objectName().toStdString();
+        EXPECT_TRUE(KeepsContrastUnderADarkTheme(*label, 3)) << label->objectName().toStdString();
     }
 }
 

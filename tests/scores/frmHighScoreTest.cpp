@@ -103,9 +103,7 @@ TEST_F(frmHighScoreTest, FirstShowingTakesTheBackgroundPictureDrawnAhead) {
 // theme as under the default one.
 TEST_F(frmHighScoreTest, HeaderKeepsItsContrastUnderADarkTheme) {
     screen.View().Show();
-    const ThemedContrast contrast = ContrastUnderThemes(*Control<QLabel>("lblHeader"));
-    EXPECT_GE(contrast.standard, 4.5);
-    EXPECT_NEAR(contrast.dark, contrast.standard, 0.01);
+    EXPECT_TRUE(KeepsContrastUnderADarkTheme(*Control<QLabel>("lblHeader"), 4.5));
 }
 
 // Fifteen names that fill their fields, with letters that reach above and below the line, and

@@ -165,9 +165,7 @@ TEST_F(frmOptionsTest, LabelsKeepTheirContrastUnderADarkTheme) {
     for (const auto& c : labels) {
         auto* label = Find<QLabel>(c.name);
         ASSERT_NE(label, nullptr);
-        const ThemedContrast contrast = ContrastUnderThemes(*label);
-        EXPECT_GE(contrast.standard, c.least) << c.name;
-        EXPECT_NEAR(contrast.dark, contrast.standard, 0.01) << c.name;
+        EXPECT_TRUE(KeepsContrastUnderADarkTheme(*label, c.least)) << c.name;
     }
 }
 

@@ -165,7 +165,7 @@ TEST_F(MusicRunTest, APauseMovesTheEndByItsLength) {
 // Each pass lasts at least a quarter of a second, however short the file.
 struct LoopCase {
     const char* name;
-    Bytes (*midi)();
+    int noteMs;  // the file's one note
     Clock::duration end;
 };
 
@@ -174,7 +174,7 @@ void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 class MusicRunLoops : public MusicRunTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(MusicRunLoops, EndNoSoonerThanAQuarterSecond) {
-    OpenAndPlay(dir.Write("music.mid", GetParam().midi()));
+    OpenAndPlay(dir.Write("music.mid", NotesMidi({{0, GetParam().noteMs}})));
     ASSERT_TRUE(run.IsPlaying());
     loop.RunFor(GetParam().end - 1ms);
     EXPECT_TRUE(completions.empty());
@@ -183,21 +183,9 @@ TEST_P(MusicRunLoops, EndNoSoonerThanAQuarterSecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MusicRunLoops,
-                         ::testing::Values(LoopCase{"ShortNote",
-                                                    [] {
-                                                        return NotesMidi({{0, 52}});
-                                                    },
-                                                    250ms},
-                                           LoopCase{"QuarterSecond",
-                                                    [] {
-                                                        return NotesMidi({{0, 250}});
-                                                    },
-                                                    250ms},
-                                           LoopCase{"JustOver",
-                                                    [] {
-                                                        return NotesMidi({{0, 251}});
-                                                    },
-                                                    251ms}),
+                         ::testing::Values(LoopCase{"ShortNote", 52, 250ms},
+                                           LoopCase{"QuarterSecond", 250, 250ms},
+                                           LoopCase{"JustOver", 251, 251ms}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Whether anything read a byte of a file while it was watched, as the kernel reports it.
@@ -677,49 +665,54 @@ TEST_F(RenderedMusicRun, ARenderThatIsThereByTheNextLoopIsTaken) {
     EXPECT_EQ(Calls(), (CallList{"halt", "load file " + render.string(), "play"}));
 }
 
-TEST(RenderedMusicRunWithout, MusicThatCannotBeRenderedKeepsPlayingLive) {
-    ScratchDir dir;
-    // A regular file where the cache's folder would be made: unusable even to root.
-    dir.Write("file", Bytes{1});
-    struct Case {
-        const char* name;
-        fs::path renderer;
-        fs::path cache;
-    };
-    const Case cases[] = {
-        {"renderer fails", "/bin/false", dir.Path("cache")},
-        {"no renderer", "", dir.Path("cache")},
-        {"unusable cache folder", "/bin/true", fs::path(dir.Path("file")) / "cache"},
-    };
-    const std::string tune = dir.Write("tune.mid", NotesMidi({{200, 300}}));
-    for (const auto& c : cases) {
-        MidiRenders renders(c.renderer, MidiRenderCache(c.cache),
-                            {dir.Write("font.sf2", Bytes(64, 1)), 44100});
-        FakeLoop loop;
-        FakeMusicDecoder decoder;
-        MusicRun run(decoder, loop.end, loop.later, loop.renderLook, &renders,
-                     [&] { return loop.now; });
-        int completions = 0;
-        run.SetCompletionHandler([&](int) { ++completions; });
-        run.SetFileName(tune);
-        run.Command("open");
-        for (int pass = 0; pass < 3; ++pass) {
-            ASSERT_TRUE(RenderingEnds(renders));
-            if (pass > 0) {
-                run.Command("close");
-                run.Command("open");
-            }
-            run.Command("play");
-            EXPECT_FALSE(run.PlaysRender()) << c.name;
-            loop.RunFor(500ms);
-        }
-        EXPECT_EQ(completions, 3) << c.name;
-        EXPECT_FALSE(loop.renderLook.IsRunning()) << c.name << ": nothing left to look for";
-        // One decoder, kept from pass to pass: the soundfont is loaded once.
-        EXPECT_EQ(run.DecoderLoads(), 1) << c.name;
-        EXPECT_FALSE(fs::exists(dir.Path("cache")) && !fs::is_empty(dir.Path("cache"))) << c.name;
+// Music whose render cannot be made: the renderer fails or is missing, or the cache's folder
+// cannot be made (a regular file stands where it would go: unusable even to root).
+struct Unrenderable {
+    const char* name;
+    const char* renderer;
+    bool cacheUnusable;
+};
+
+const Unrenderable kUnrenderable[] = {
+    {"RendererFails", "/bin/false", false},
+    {"NoRenderer", "", false},
+    {"UnusableCacheFolder", "/bin/true", true},
+};
+
+class RenderedMusicRunWithout : public MusicRunTest,
+                                public ::testing::WithParamInterface<Unrenderable> {
+  protected:
+    RenderedMusicRunWithout() : MusicRunTest(&renders) {}
+
+    fs::path CacheFolder() const {
+        if (!GetParam().cacheUnusable) return dir.Path("cache");
+        return fs::path(dir.Write("file", Bytes{1})) / "cache";
     }
+
+    MidiRenders renders{GetParam().renderer,
+                        MidiRenderCache(CacheFolder()),
+                        {dir.Write("font.sf2", Bytes(64, 1)), 44100}};
+};
+
+TEST_P(RenderedMusicRunWithout, MusicThatCannotBeRenderedKeepsPlayingLive) {
+    run.SetFileName(dir.Write("tune.mid", NotesMidi({{200, 300}})));
+    Command("open");
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_TRUE(RenderingEnds(renders));
+        if (pass > 0) Commands({"close", "open"});
+        Command("play");
+        EXPECT_FALSE(run.PlaysRender());
+        loop.RunFor(500ms);
+    }
+    EXPECT_EQ(completions.size(), 3u);
+    EXPECT_FALSE(loop.renderLook.IsRunning()) << "nothing left to look for";
+    // One decoder, kept from pass to pass: the soundfont is loaded once.
+    EXPECT_EQ(run.DecoderLoads(), 1);
+    EXPECT_FALSE(fs::exists(dir.Path("cache")) && !fs::is_empty(dir.Path("cache")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Music, RenderedMusicRunWithout, ::testing::ValuesIn(kUnrenderable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderedMusicRun, ARenderThatVanishesAfterItWasFoundFallsBackToLiveMusic) {
     // Another copy of the game may evict it between two passes.

@@ -119,9 +119,7 @@ TEST_F(GameWindow, CaptionsKeepTheirContrastUnderADarkTheme) {
     for (const char* name : {"Label2", "Label1", "Label3", "Label4"}) {
         auto* label = window->findChild<QLabel*>(name);
         ASSERT_NE(label, nullptr) << name;
-        const ThemedContrast contrast = ContrastUnderThemes(*label);
-        EXPECT_GE(contrast.standard, 4.5) << name;
-        EXPECT_NEAR(contrast.dark, contrast.standard, 0.01) << name;
+        EXPECT_TRUE(KeepsContrastUnderADarkTheme(*label, 4.5)) << name;
     }
 }
 
