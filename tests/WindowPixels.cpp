@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/Fonts.h"
+#include "platform/qt/SurfaceWidget.h"
+
 QImage Shot(QWidget& widget) {
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -163,13 +166,25 @@ testing::AssertionResult KeepsContrastUnderADarkTheme(QLabel& label, double leas
     return testing::AssertionSuccess();
 }
 
-std::vector<std::string> WidgetsInOtherFonts(QWidget& window, const std::vector<QFont>& fonts) {
+std::vector<std::string> TextsInOtherFonts(QWidget& window,
+                                           const std::vector<FontSpec>& loadedAhead) {
+    std::vector<QFont> fonts{QApplication::font()};
+    for (const FontSpec& spec : loadedAhead) fonts.push_back(ToQFont(spec));
+    const auto other = [&fonts](const QFont& font) {
+        return std::find(fonts.begin(), fonts.end(), font) == fonts.end();
+    };
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(&window);
     std::vector<std::string> others;
     for (QWidget* widget : widgets) {
-        if (std::find(fonts.begin(), fonts.end(), widget->font()) == fonts.end())
-            others.push_back(widget->objectName().toStdString());
+        if (other(widget->font())) others.push_back(widget->objectName().toStdString());
+        if (auto* surface = qobject_cast<SurfaceWidget*>(widget)) {
+            for (const PrintedLine& line : surface->surface().Lines()) {
+                if (other(ToQFont(line.font))) {
+                    others.push_back(surface->objectName().toStdString() + ": " + line.text);
+                }
+            }
+        }
     }
     return others;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Surface.h"
+
 class QLabel;
 class QWidget;
 
@@ -29,8 +31,11 @@ std::vector<InkBand> InkBands(const QImage& image, QRgb background);
 // picture covers the whole client area, pixel for pixel.
 int EdgePixelsOffThePicture(QWidget& window);
 
-// The names of the window's widgets, itself included, whose font is none of the given ones.
-std::vector<std::string> WidgetsInOtherFonts(QWidget& window, const std::vector<QFont>& fonts);
+// What the window draws in a font that is neither the application's, which widgets that draw no
+// text of their own keep, nor one of `loadedAhead`: the names of its widgets, itself included,
+// and the lines its surfaces print.
+std::vector<std::string> TextsInOtherFonts(QWidget& window,
+                                           const std::vector<FontSpec>& loadedAhead);
 
 // The smallest rectangle around every pixel that is not the background colour; empty when there
 // is none.

@@ -79,13 +79,7 @@ TEST_F(frmHighScoreTest, ControlsStandWhereTheWindowPutsThem) {
 // their own keep, is loaded ahead with them.
 TEST_F(frmHighScoreTest, EveryFontTheWindowDrawsInIsOneOfThoseLoadedAhead) {
     screen.View().Show();
-    std::vector<QFont> ahead{QApplication::font()};
-    for (const FontSpec& spec : frmHighScore::Fonts()) ahead.push_back(ToQFont(spec));
-    EXPECT_EQ(WidgetsInOtherFonts(Window(), ahead), std::vector<std::string>{});
-    for (const PrintedLine& line : Control<SurfaceWidget>("pic1")->surface().Lines()) {
-        EXPECT_NE(std::find(ahead.begin(), ahead.end(), ToQFont(line.font)), ahead.end())
-            << line.text;
-    }
+    EXPECT_EQ(TextsInOtherFonts(Window(), frmHighScore::Fonts()), std::vector<std::string>{});
 }
 
 // The program draws the picture while the main menu shows; a window that drew its own would

@@ -106,16 +106,7 @@ TEST_F(frmOptionsTest, FirstOpeningShowsTheSettings) {
 // window is drawn, and hold it back. The application's font, which widgets that draw no text of
 // their own keep, is loaded ahead with them.
 TEST_F(frmOptionsTest, EveryFontTheWindowDrawsInIsOneOfThoseLoadedAhead) {
-    frmOptions& window = Open();
-    std::vector<QFont> ahead{QApplication::font()};
-    for (const FontSpec& spec : frmOptions::Fonts()) ahead.push_back(ToQFont(spec));
-    EXPECT_EQ(WidgetsInOtherFonts(window, ahead), std::vector<std::string>{});
-    for (SurfaceWidget* sample : window.findChildren<SurfaceWidget*>()) {
-        for (const PrintedLine& line : sample->surface().Lines()) {
-            EXPECT_NE(std::find(ahead.begin(), ahead.end(), ToQFont(line.font)), ahead.end())
-                << sample->objectName().toStdString() << ": " << line.text;
-        }
-    }
+    EXPECT_EQ(TextsInOtherFonts(Open(), frmOptions::Fonts()), std::vector<std::string>{});
 }
 
 // The program draws the picture while the main menu shows; a window that drew its own would
